@@ -1,0 +1,23 @@
+// The file table: sequential input files and files of fixed-length records.
+#pragma once
+
+#include "console/console.h"
+
+namespace console {
+
+void openForReading(Console& con, TextView name, int fileNumber);
+
+enum class RecordOpen : uint8_t {
+  CreateIfMissing,  // as DOS does: a missing file is created empty
+  MustExist,        // a missing file is "File not found"; nothing is created
+};
+// Asks for read-write access, then write-only, then read-only while access is refused.
+void openRecordFile(Console& con, TextView name, int fileNumber, int recordLength,
+                    RecordOpen how = RecordOpen::CreateIfMissing);
+// The file's length in bytes; the position is unchanged.
+int64_t fileLength(Console& con, int fileNumber);
+// Reads `length` bytes of record `recordNumber` (from 1); bytes past the end read as zeros.
+void readRecord(Console& con, int fileNumber, int64_t recordNumber, Byte* buffer, int length);
+void closeAllFiles(Console& con);
+
+}  // namespace console

@@ -1,0 +1,53 @@
+// Picture templates and number text.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "console/console.h"
+
+namespace console {
+
+// A value handed to a template, its type made explicit by the caller.
+struct Value {
+  enum class Kind : uint8_t { Int16, Int32, Single, Double, Text };
+  Kind kind;
+  int32_t integer = 0;
+  float single = 0;
+  double real = 0;
+  TextView text{};
+
+  static constexpr Value int16(int16_t v) { return {Kind::Int16, v, 0, 0, {}}; }
+  static constexpr Value int32(int32_t v) { return {Kind::Int32, v, 0, 0, {}}; }
+  static constexpr Value singleValue(float v) { return {Kind::Single, 0, v, 0, {}}; }
+  static constexpr Value doubleValue(double v) { return {Kind::Double, 0, 0, v, {}}; }
+  static constexpr Value textValue(TextView v) { return {Kind::Text, 0, 0, 0, v}; }
+};
+
+void printTemplate(Console& con, TextView templ, std::span<const Value> values);
+void printTemplateLine(Console& con, TextView templ, std::span<const Value> values);
+
+template <typename... V>
+void printTemplate(Console& con, TextView templ, V... values) {
+  const Value list[] = {values...};
+  printTemplate(con, templ, std::span<const Value>(list));
+}
+template <typename... V>
+void printTemplateLine(Console& con, TextView templ, V... values) {
+  const Value list[] = {values...};
+  printTemplateLine(con, templ, std::span<const Value>(list));
+}
+
+Text decimalText(int16_t n);
+Text decimalText(int32_t n);
+Text decimalText(float x);
+Text decimalText(double x);
+Text hexText(int16_t n);
+Text hexText(int32_t n);
+Text padDigits(Console& con, int32_t n, int count);
+Text twoDigits(Console& con, int32_t n);
+Text hexDigits(Console& con, int32_t n, int count);
+float floorOf(float x);
+double floorOf(double x);
+
+}  // namespace console

@@ -1,0 +1,34 @@
+// The text screen, the print window, character output and the keyboard.
+#pragma once
+
+#include "console/console.h"
+
+namespace console {
+
+// The cell at (row, column), both from 1.
+Cell cellAt(const Console& con, int row, int column);
+// The attribute byte for characters written now (current foreground and background).
+Byte currentAttribute(const Console& con);
+
+// Character output of one code at the cursor: control codes act, every other code is drawn as its
+// glyph; a pending wrap is resolved by a newline first.
+void putChar(Console& con, Byte code);
+// Newline: a newline on row 25 first moves to the window's bottom row; at the window's bottom
+// the window scrolls, elsewhere the cursor steps down.
+void newline(Console& con);
+
+void printText(Console& con, TextView text);
+void printLine(Console& con, TextView text);
+void locate(Console& con, int row, int column);
+void setPrintWindow(Console& con, int top, int bottom);
+void resetPrintWindow(Console& con);
+void clearWindow(Console& con);
+void setColor(Console& con, int foreground);
+int cursorRow(const Console& con);
+int cursorColumn(const Console& con);
+void beep(Console& con);
+
+// Never waits: "" when no key waits, one character, or code 0 and the scan code.
+Text readKey(Console& con);
+
+}  // namespace console

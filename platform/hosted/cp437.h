@@ -1,0 +1,16 @@
+// Code page 437 glyphs as UTF-8, and plain ASCII stand-ins for terminals without UTF-8.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace hosted {
+
+// The UTF-8 glyph of a code page 437 code (0 shows as a blank).
+std::string_view cp437Glyph(unsigned char code);
+// A printable ASCII stand-in for the same code.
+char cp437Ascii(unsigned char code);
+// The UTF-8 text of a row of codes.
+std::string utf8Of(std::string_view codes);
+
+}  // namespace hosted

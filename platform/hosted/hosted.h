@@ -1,0 +1,36 @@
+// The hosted platform: a program run on a Linux terminal (ncursesw) or headless (screen dump on
+// stdout), keys from stdin, POSIX files, the host clock.
+#pragma once
+
+#include <functional>
+
+#include "console/console.h"
+
+namespace hosted {
+
+// Thrown by the hosted Process::endProcess to the hosted main (or to a test that runs a program
+// in-process). The core never catches it.
+struct ProgramEnd {
+  int status;
+};
+
+struct ProgramInfo {
+  const char* name;     // "driftlog"
+  const char* usage;    // the text printed by --help
+  const char* version;  // the text printed by --version
+};
+
+// Runs `program` on the hosted platform: --help/--version, the terminal or the headless dump,
+// signals, and the terminal restored on every way out. Returns the process's exit status.
+// `afterEnd` runs once the terminal has been restored (for a closing note on stderr).
+int runHosted(int argc, char** argv, const ProgramInfo& info,
+              const std::function<void(console::Console&)>& program,
+              const std::function<void()>& afterEnd = {});
+
+// True once SIGINT, SIGTERM or SIGHUP has arrived; the platform ends the program at its next
+// safe point (a key poll, or the end of an interrupts-off stretch).
+bool endRequested();
+// Ends the program now if a signal asked for it (called at the safe points).
+void endIfRequested();
+
+}  // namespace hosted

@@ -1,0 +1,88 @@
+// A scripted platform for running the console and whole programs in-process: a headless screen,
+// keys from a script, real files (POSIX, in the current directory), a settable clock.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "platform/hosted/hosted.h"
+#include "platform/hosted/posix_files.h"
+
+namespace testing_support {
+
+class TestPlatform final : public console::Display,
+                           public console::Keyboard,
+                           public console::Clock,
+                           public console::Process {
+ public:
+  TestPlatform();
+
+  console::Console con;
+
+  // ---- Script ----
+  // Each poll of the keyboard takes the next script entry: a reading, or nothing (no key this
+  // poll). Once the script is used up every poll gives Esc (end of input), as the hosted
+  // keyboard does.
+  void pushKey(std::string reading) { keys.push_back(std::move(reading)); }
+  void pushNoKey(int polls = 1) {
+    for (int i = 0; i < polls; ++i) keys.push_back(std::nullopt);
+  }
+  // Extended keys as readings.
+  static std::string extended(int scanCode) { return std::string(1, '\0') + char(scanCode); }
+
+  int32_t time = 0;  // hundredths since midnight
+
+  // Runs `program` against `con`; returns the exit status given to endProcess.
+  int run(const std::function<void(console::Console&)>& program);
+
+  // ---- What happened ----
+  // Row r (1..25) as code page 437 bytes with trailing blanks removed.
+  std::string row(int r) const;
+  // Row r as UTF-8 glyphs with trailing blanks removed.
+  std::string rowUtf8(int r) const;
+  // The whole screen as the headless dump writes it: 25 lines of UTF-8.
+  std::string dump() const;
+  console::Cell cell(int r, int c) const { return shown[idx(r, c)]; }
+
+  int bells = 0;
+  long cellsShown = 0;  // showCell calls
+  long polls = 0;
+  int cursorRowShown = 1, cursorColumnShown = 1;
+  std::optional<int> exitStatus;
+  std::function<void()> onPoll;  // runs at every key poll (a test can change the world there)
+
+  // ---- Platform interfaces ----
+  void showCell(int r, int c, console::Cell cell) override;
+  void showCursor(int r, int c) override;
+  void bell() override { ++bells; }
+  int pollKey(console::Byte reading[2]) override;
+  int32_t hundredthsSinceMidnight() override { return time; }
+  [[noreturn]] void endProcess(int status) override;
+
+  hosted::PosixFileSystem files;
+
+ private:
+  static int idx(int r, int c) { return (r - 1) * console::screenColumns + (c - 1); }
+  std::vector<console::Cell> shown;
+  std::deque<std::optional<std::string>> keys;
+};
+
+// A temporary directory made the current directory for the life of the object.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  // Writes a file of these bytes in the directory.
+  void write(const std::string& name, const std::string& bytes) const;
+
+ private:
+  std::string path_;
+  std::string previous_;
+};
+
+}  // namespace testing_support
