@@ -1,0 +1,38 @@
+// The CMOS viewer: its state, the program run, the grid frame and the live refresh.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "console/console.h"
+#include "console/ports.h"
+#include "ramscope/cmos.h"
+
+namespace ramscope {
+
+inline constexpr console::TextView versionText = "2.58";
+// 57 characters, beginning with a blank.
+inline constexpr console::TextView makerNotice =
+    " (C) The Driftfix utilities authors. All rights reserved.";
+static_assert(makerNotice.size() == 57 && makerNotice[0] == ' ');
+
+// What the viewer owns for one run.
+struct Viewer {
+  CmosRam rtcRam = ramscope::rtcRam;
+  CmosRam mcaRam = ramscope::mcaRam;
+  CmosRam shownRam = ramscope::rtcRam;
+  // The value last drawn in each register's cell, -1 when none since the last frame.
+  std::array<int16_t, 128> shownValues{};
+  int dateRow = 3;
+  int dateColumn = 47;
+};
+
+// The whole program run: probes, header, live grid and keys. Never returns.
+[[noreturn]] void ramscopeMain(console::Console& con, console::PortBus& bus);
+
+// Clears rows 7-25 and draws the title, headings, row labels and register numbers.
+void drawFrame(console::Console& con, Viewer& viewer);
+// One live pass: date and time, every register of the shown RAM, one key poll.
+console::Text refreshPass(console::Console& con, console::PortBus& bus, Viewer& viewer);
+
+}  // namespace ramscope
