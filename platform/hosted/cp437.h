@@ -10,6 +10,10 @@ namespace hosted {
 std::string_view cp437Glyph(unsigned char code);
 // A printable ASCII stand-in for the same code.
 char cp437Ascii(unsigned char code);
+// The Unicode code point of a code's glyph (code 0 shows as a blank, U+0020).
+char32_t cp437CodePoint(unsigned char code);
+// The code 32..255 whose glyph is `codePoint`, or -1 when code page 437 has none.
+int cp437FromCodePoint(char32_t codePoint);
 // The UTF-8 text of a row of codes.
 std::string utf8Of(std::string_view codes);
 

@@ -1,0 +1,76 @@
+// Turns the bytes a terminal (or a pipe) sends into BIOS keyboard readings. A pure decoder: it
+// owns no file descriptor and no clock; the caller feeds bytes and tells it how much time passed.
+#pragma once
+
+#include <array>
+#include <deque>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace hosted {
+
+// One BIOS reading: one byte for a key with a character, or 0 and the scan code.
+struct KeyReading {
+  std::array<unsigned char, 2> bytes{};
+  int length = 0;
+
+  static KeyReading character(unsigned char c) { return {{c, 0}, 1}; }
+  static KeyReading extended(unsigned char scanCode) { return {{0, scanCode}, 2}; }
+  bool operator==(const KeyReading&) const = default;
+};
+
+class KeyDecoder {
+ public:
+  // How long a lone ESC waits on a terminal for the rest of a sequence.
+  static constexpr int escapeDelayMs = 25;
+
+  // `terminal`: a lone ESC becomes Esc once escapeDelayMs pass (timeout). Otherwise (a pipe or
+  // a file) it becomes Esc as soon as the next byte cannot continue a sequence, or at the end.
+  explicit KeyDecoder(bool terminal = true);
+
+  // Adds a sequence (for example a terminfo key string) that gives `reading`; it takes
+  // precedence over the built-in table. Sequences must start with ESC and have two bytes or more.
+  void addSequence(std::string_view bytes, KeyReading reading);
+
+  void add(unsigned char byte);
+  void add(std::string_view bytes) {
+    for (char c : bytes)
+      add(static_cast<unsigned char>(c));
+  }
+  // `elapsedMs` have passed since the last byte was added.
+  void timeout(int elapsedMs);
+  // The input has ended: what is pending is resolved, and from then on every reading is Esc.
+  void endOfInput();
+
+  // The next decoded reading, if any.
+  std::optional<KeyReading> next();
+
+  // True while the bytes of an unfinished sequence wait for more (or for the timeout).
+  bool pending() const { return !sequence_.empty() || utf8Needed_ > 0; }
+  bool ended() const { return ended_; }
+
+ private:
+  enum class Syntax { Incomplete, Complete, Broken };
+
+  void addFresh(unsigned char byte);
+  void addToSequence(unsigned char byte);
+  void addUtf8(unsigned char byte);
+  Syntax syntaxOf(const std::string& s) const;
+  bool prefixOfKnown(const std::string& s) const;
+  void finishSequence();
+  void resolvePending();
+  void emit(KeyReading r) { out_.push_back(r); }
+
+  bool terminal_;
+  bool ended_ = false;
+  std::map<std::string, KeyReading, std::less<>> table_;
+  std::string sequence_;   // starts with ESC while a sequence is being read
+  bool overflow_ = false;  // the sequence grew past any key's length: it is dropped at its end
+  char32_t utf8Value_ = 0;
+  int utf8Needed_ = 0;
+  std::deque<KeyReading> out_;
+};
+
+}  // namespace hosted

@@ -1,0 +1,51 @@
+// How the hosted platform shows the console's screen: a terminal (ncursesw) or nothing live and
+// a text dump at the end. Every presenter keeps the screen as last shown, for its final text.
+#pragma once
+
+#include <array>
+
+#include "console/console.h"
+
+namespace hosted {
+
+using ScreenCells = std::array<console::Cell, console::screenRows * console::screenColumns>;
+
+class Presenter : public console::Display {
+ public:
+  virtual ~Presenter() = default;
+
+  void showCell(int row, int column, console::Cell cell) override {
+    cells_[static_cast<size_t>((row - 1) * console::screenColumns + (column - 1))] = cell;
+    drawCell(row, column, cell);
+  }
+  void showCursor(int row, int column) override {
+    cursorRow_ = row;
+    cursorColumn_ = column;
+    moved_ = true;
+  }
+  void bell() override {}
+
+  // At every key poll: sends what changed since the last one.
+  virtual void flush() {}
+  // Ctrl+Z: gives the terminal back before the process stops, takes it again afterwards.
+  virtual void suspend() {}
+  virtual void resume() {}
+  // The terminal changed its size.
+  virtual void resized() {}
+  // The program has ended: the terminal is restored, or the final screen is written.
+  virtual void finish() = 0;
+
+  const ScreenCells& cells() const { return cells_; }
+  int cursorRow() const { return cursorRow_; }
+  int cursorColumn() const { return cursorColumn_; }
+
+ protected:
+  virtual void drawCell(int row, int column, console::Cell cell) = 0;
+
+  ScreenCells cells_{};
+  int cursorRow_ = 1;
+  int cursorColumn_ = 1;
+  bool moved_ = true;
+};
+
+}  // namespace hosted

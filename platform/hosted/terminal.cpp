@@ -1,0 +1,218 @@
+#include "platform/hosted/terminal.h"
+
+#include <curses.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/hosted/cp437.h"
+#include "platform/hosted/screen_text.h"
+#include "platform/hosted/signals.h"
+
+namespace hosted {
+
+namespace {
+
+// PC colour numbers (blue = 1, red = 4) to the ANSI order that curses uses (red = 1, blue = 4).
+constexpr short ansiOf[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
+                             COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
+
+constexpr const char* resizeMessage = "Please make the terminal at least 80 x 25.";
+
+bool windowSize(int& rows, int& columns) {
+  struct winsize size {};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+    return false;
+  rows = size.ws_row;
+  columns = size.ws_col;
+  return true;
+}
+
+std::string capability(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return std::string();
+  return value;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalPresenter> TerminalPresenter::open(const char* programName, bool utf8,
+                                                           std::string& error) {
+  int rows = 0, columns = 0;
+  auto tooSmall = [&] {
+    error = std::string(programName) + ": the terminal is " + std::to_string(columns) + " x " +
+            std::to_string(rows) + "; it must be at least 80 columns by 25 rows";
+  };
+  if (windowSize(rows, columns) &&
+      (rows < console::screenRows || columns < console::screenColumns)) {
+    tooSmall();
+    return nullptr;
+  }
+  std::unique_ptr<TerminalPresenter> p(new TerminalPresenter(utf8));
+  tcgetattr(STDOUT_FILENO, &p->original_);
+  const char* term = std::getenv("TERM");
+  p->screen_ = newterm(nullptr, stdout, stdin);
+  if (p->screen_ == nullptr) {
+    error = std::string(programName) + ": cannot drive this terminal (TERM=" + (term ? term : "") +
+            "); set TERM to the terminal's type";
+    return nullptr;
+  }
+  p->active_ = true;
+  if (LINES < console::screenRows || COLS < console::screenColumns) {
+    rows = LINES;
+    columns = COLS;
+    endwin();
+    p->active_ = false;
+    tooSmall();
+    return nullptr;
+  }
+  std::string reset = capability("sgr0") + capability("cnorm") + capability("rmcup");
+  p->alternateScreen_ = !capability("smcup").empty();
+  signals::setEmergencyRestore(STDOUT_FILENO, &p->original_, reset);
+
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  typeahead(-1);  // a waiting key must not hold the screen back
+  leaveok(stdscr, FALSE);
+  scrollok(stdscr, FALSE);
+  idlok(stdscr, FALSE);
+  curs_set(1);
+  if (has_colors() && start_color() == OK) {
+    p->coloursAvailable_ = true;
+    p->sixteenColours_ = COLORS >= 16;
+  }
+  p->redrawAll();
+  p->flush();
+  return p;
+}
+
+TerminalPresenter::~TerminalPresenter() {
+  if (active_) finish();
+}
+
+int TerminalPresenter::colourPair(int foreground, int background) {
+  int fg = sixteenColours_ ? foreground : (foreground & 7);
+  short& pair = pairs_[fg][background];
+  if (pair == 0 && nextPair_ < COLOR_PAIRS) {
+    short ansiFg = ansiOf[fg & 7];
+    if (fg >= 8) ansiFg = static_cast<short>(ansiFg + 8);
+    if (init_pair(static_cast<short>(nextPair_), ansiFg, ansiOf[background]) == OK) {
+      pair = static_cast<short>(nextPair_++);
+    }
+  }
+  return pair;
+}
+
+void TerminalPresenter::drawCell(int row, int column, console::Cell cell) {
+  dirty_ = true;
+  if (!active_ || tooSmall_) return;
+  int foreground = cell.attribute & 0x0f;
+  int background = (cell.attribute >> 4) & 0x07;
+  attr_t attributes = A_NORMAL;
+  int pair = 0;
+  if (coloursAvailable_) {
+    pair = colourPair(foreground, background);
+    if (!sixteenColours_ && foreground >= 8) attributes |= A_BOLD;
+  } else {
+    if (foreground == 8) attributes |= A_DIM;
+    if (foreground > 8) attributes |= A_BOLD;
+    if (background != 0) attributes |= A_REVERSE;
+  }
+  if (cell.attribute & 0x80) attributes |= A_BLINK;
+  if (utf8_) {
+    wchar_t text[2] = {static_cast<wchar_t>(cp437CodePoint(cell.code)), 0};
+    cchar_t c;
+    setcchar(&c, text, attributes, static_cast<short>(pair), nullptr);
+    mvwadd_wch(stdscr, row - 1, column - 1, &c);
+  } else {
+    mvwaddch(stdscr, row - 1, column - 1,
+             static_cast<chtype>(static_cast<unsigned char>(cp437Ascii(cell.code))) | attributes |
+                 static_cast<chtype>(COLOR_PAIR(pair)));
+  }
+}
+
+void TerminalPresenter::redrawAll() {
+  werase(stdscr);
+  if (tooSmall_) {
+    mvwaddnstr(stdscr, 0, 0, resizeMessage, COLS);
+  } else {
+    for (int r = 1; r <= console::screenRows; ++r) {
+      for (int c = 1; c <= console::screenColumns; ++c) {
+        drawCell(r, c, cells_[static_cast<size_t>((r - 1) * console::screenColumns + (c - 1))]);
+      }
+    }
+  }
+  dirty_ = true;
+}
+
+void TerminalPresenter::showCursor(int row, int column) {
+  Presenter::showCursor(row, column);
+  dirty_ = true;
+}
+
+void TerminalPresenter::flush() {
+  if (!active_ || !dirty_) return;
+  if (tooSmall_) {
+    wmove(stdscr, 0, 0);
+  } else {
+    wmove(stdscr, cursorRow_ - 1, (cursorColumn_ > 80 ? 80 : cursorColumn_) - 1);
+  }
+  wrefresh(stdscr);
+  dirty_ = false;
+}
+
+void TerminalPresenter::bell() {
+  flush();
+  if (active_) beep();
+}
+
+void TerminalPresenter::suspend() {
+  if (!active_) return;
+  flush();
+  endwin();
+}
+
+void TerminalPresenter::resume() {
+  if (!active_) return;
+  // The first refresh after endwin takes the terminal again; everything is sent anew.
+  clearok(curscr, TRUE);
+  dirty_ = true;
+  resized();
+}
+
+void TerminalPresenter::resized() {
+  if (!active_) return;
+  int rows = LINES, columns = COLS;
+  if (windowSize(rows, columns)) resizeterm(rows, columns);
+  tooSmall_ = LINES < console::screenRows || COLS < console::screenColumns;
+  redrawAll();
+  clearok(curscr, TRUE);
+  flush();
+}
+
+void TerminalPresenter::finish() {
+  if (!active_) return;
+  flush();
+  endwin();
+  active_ = false;
+  tcsetattr(STDOUT_FILENO, TCSADRAIN, &original_);
+  signals::clearEmergencyRestore(STDOUT_FILENO);
+  if (screen_ != nullptr) {
+    delscreen(screen_);
+    screen_ = nullptr;
+  }
+  // Leaving curses went back to the screen the shell had; the program's last screen follows
+  // there as text, so it stays readable above the prompt. Without an alternate screen it is
+  // still on the terminal as drawn.
+  if (alternateScreen_) {
+    std::string text = screenTranscript(cells_, cursorRow_, utf8_);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  }
+  std::fflush(stdout);
+}
+
+}  // namespace hosted

@@ -1,0 +1,55 @@
+// The presenter when stdout is a terminal: ncursesw draws the 80 x 25 screen at the terminal's
+// top-left corner in the DOS colours, code page 437 as Unicode glyphs (ASCII stand-ins when the
+// locale is not UTF-8). Cells are sent only at key polls, the bell and the end.
+#pragma once
+
+#include <termios.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/hosted/presenter.h"
+
+struct screen;  // curses' SCREEN
+
+namespace hosted {
+
+class TerminalPresenter final : public Presenter {
+ public:
+  // Takes the terminal over. Null, with a one-line message in `error`, when the terminal is
+  // smaller than 80 x 25 or cannot be driven; nothing has been drawn then.
+  static std::unique_ptr<TerminalPresenter> open(const char* programName, bool utf8,
+                                                 std::string& error);
+  ~TerminalPresenter() override;
+
+  void showCursor(int row, int column) override;
+  void bell() override;
+  void flush() override;
+  void suspend() override;
+  void resume() override;
+  void resized() override;
+  // Leaves curses, puts the terminal's modes back and leaves the final screen readable.
+  void finish() override;
+
+ protected:
+  void drawCell(int row, int column, console::Cell cell) override;
+
+ private:
+  TerminalPresenter(bool utf8) : utf8_(utf8) {}
+  void redrawAll();
+  int colourPair(int foreground, int background);
+
+  bool utf8_;
+  bool active_ = false;
+  bool tooSmall_ = false;
+  bool dirty_ = true;
+  bool alternateScreen_ = false;
+  bool coloursAvailable_ = false;
+  bool sixteenColours_ = false;
+  int nextPair_ = 1;
+  short pairs_[16][8] = {};
+  struct termios original_ {};
+  ::screen* screen_ = nullptr;
+};
+
+}  // namespace hosted
