@@ -81,6 +81,7 @@ enum class ErrorCode : uint8_t {
   DeviceIoError = 57,
   BadRecordLength = 59,
   BadRecordNumber = 63,
+  TooManyFiles = 67,
   PermissionDenied = 70,
   PathFileAccessError = 75,
   PathNotFound = 76,
