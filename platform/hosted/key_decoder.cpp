@@ -441,7 +441,8 @@ void KeyDecoder::addToSequence(unsigned char byte) {
   }
   switch (syntaxOf(sequence_)) {
     case Syntax::Complete:
-      finishSequence();
+      // An added sequence may go on past what the usual syntax calls complete.
+      if (!prefixOfKnown(sequence_)) finishSequence();
       return;
     case Syntax::Incomplete:
       if (sequence_.size() >= longestSequence) overflow_ = true;
@@ -463,7 +464,9 @@ void KeyDecoder::finishSequence() {
 }
 
 void KeyDecoder::resolvePending() {
-  if (sequence_ == "\x1b") {
+  if (!sequence_.empty() && !overflow_ && syntaxOf(sequence_) == Syntax::Complete) {
+    finishSequence();
+  } else if (sequence_ == "\x1b") {
     emit(KeyReading::character(esc));
   } else if (sequence_ == "\x1b[" || sequence_ == "\x1bO") {
     // Alt+[ and Alt+Shift+O send these and nothing more.
