@@ -1,0 +1,81 @@
+// Shared pieces of the ramscope tests: a stopped clock, a bus wrapper that changes what a chip
+// does, and the probes' view of a simulated machine.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/hosted/port_select.h"
+#include "platform/hosted/sim_rtc.h"
+
+namespace ramscope_test {
+
+// A clock that stands still until the test moves it.
+struct StoppedClock {
+  hosted::LocalTime now;
+  StoppedClock(int64_t year, int month, int day, int hour, int minute, int second,
+               int32_t micros = 500000) {
+    now.seconds = hosted::secondsFromCivil({year, month, day, hour, minute, second});
+    now.micros = micros;
+  }
+  hosted::TimeSource source() {
+    return [this] { return now; };
+  }
+};
+
+// Passes everything to another bus, but for the (data port, register) pairs it is given: a
+// read-only register ignores writes, a fixed register reads a constant.
+class TweakBus final : public console::PortBus {
+ public:
+  explicit TweakBus(console::PortBus& inner) : inner_(inner) {}
+
+  std::set<std::pair<uint16_t, int>> readOnly;
+  std::map<std::pair<uint16_t, int>, uint8_t> fixed;
+  std::function<void()> afterAccess;
+
+  uint8_t in(uint16_t port) override {
+    uint8_t v = inner_.in(port);
+    auto it = fixed.find({port, index(port)});
+    if (it != fixed.end()) v = it->second;
+    if (afterAccess) afterAccess();
+    return v;
+  }
+  void out(uint16_t port, uint8_t value) override {
+    if (port == 0x70 || port == 0x74) index_[port] = value & 0x7F;
+    if (!readOnly.count({port, index(port)})) inner_.out(port, value);
+    if (afterAccess) afterAccess();
+  }
+  void interruptsOff() override { inner_.interruptsOff(); }
+  void interruptsOn() override { inner_.interruptsOn(); }
+
+ private:
+  int index(uint16_t dataPort) const {
+    auto it = index_.find(dataPort == 0x71 ? 0x70 : 0x74);
+    return it == index_.end() ? -1 : it->second;
+  }
+  console::PortBus& inner_;
+  std::map<uint16_t, int> index_;
+};
+
+// Every register of both simulated RAMs as a read would give it now (without side effects).
+struct Snapshot {
+  std::array<int, 128> rtc{};
+  std::array<int, 128> mca{};
+  bool operator==(const Snapshot&) const = default;
+};
+inline Snapshot snapshot(hosted::SimulatedBus& bus) {
+  Snapshot s;
+  s.rtc.fill(-1);
+  s.mca.fill(-1);
+  for (int r = 0; r < 128; ++r) {
+    if (bus.rtc()) s.rtc[r] = bus.rtc()->peek(r & (bus.rtc()->length() - 1));
+    if (bus.mca()) s.mca[r] = bus.mca()->peek(r);
+  }
+  return s;
+}
+
+}  // namespace ramscope_test

@@ -1,0 +1,170 @@
+// The hosted interrupts-off stretch: signals are blocked while a register may hold a test value,
+// and a signal that arrives then ends the program only once the stretch is over.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/hosted/hosted.h"
+#include "ramscope/ramscope.h"
+#include "tests/support/test_platform.h"
+#include "tests/unit/ramscope/fixture.h"
+
+namespace {
+
+using hosted::CmosChoice;
+using hosted::PortAccess;
+using hosted::SimulatedBus;
+using ramscope_test::StoppedClock;
+using ramscope_test::TweakBus;
+
+bool signalBlocked(int sig) {
+  sigset_t now;
+  sigprocmask(SIG_BLOCK, nullptr, &now);
+  return sigismember(&now, sig) == 1;
+}
+
+TEST(Stretch, BlocksEverySignalExactlyWhileInterruptsAreOff) {
+  StoppedClock clock(2026, 12, 22, 13, 45, 7);
+  SimulatedBus sim(CmosChoice::At128Mca, clock.source());
+  TweakBus bus(sim);
+  long accesses = 0, unblocked = 0;
+  bus.afterAccess = [&] {
+    ++accesses;
+    for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGALRM, SIGUSR1}) {
+      unblocked += !signalBlocked(sig);
+    }
+  };
+  testing_support::TestPlatform p;
+  p.pushNoKey(2);
+  p.run([&](console::Console& con) { ramscope::ramscopeMain(con, bus); });
+  EXPECT_GT(accesses, 48 * 10 + 128 * 8);
+  EXPECT_EQ(unblocked, 0);
+  // Outside the stretches (at the key polls and after the end) nothing stays blocked.
+  EXPECT_FALSE(signalBlocked(SIGINT));
+  EXPECT_FALSE(signalBlocked(SIGTERM));
+}
+
+struct ChildResult {
+  int waitStatus = 0;
+  std::vector<PortAccess> record;
+  std::vector<uint8_t> registersAfter;  // RTC 0-127, then the 82360SL-type RAM 0-127
+};
+
+// Runs ramscope in a child process through the hosted platform (headless, no keys), with
+// `sig` sent to the process after every port access from the `from`-th on.
+ChildResult runSignalled(long from, int sig) {
+  int fds[2];
+  if (pipe(fds) != 0) return {};
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(devNull, STDIN_FILENO);
+    dup2(devNull, STDOUT_FILENO);
+    dup2(devNull, STDERR_FILENO);
+    StoppedClock clock(2026, 12, 22, 13, 45, 7);
+    SimulatedBus sim(CmosChoice::At128Mca, clock.source());
+    std::vector<PortAccess> record;
+    sim.record = &record;
+    TweakBus bus(sim);
+    long accesses = 0;
+    bus.afterAccess = [&] {
+      if (++accesses >= from) kill(getpid(), sig);
+    };
+    auto report = [&] {
+      std::string out;
+      const uint32_t n = static_cast<uint32_t>(record.size());
+      out.append(reinterpret_cast<const char*>(&n), sizeof n);
+      for (const PortAccess& a : record) {
+        out += static_cast<char>(a.kind);
+        out.append(reinterpret_cast<const char*>(&a.port), 2);
+        out += static_cast<char>(a.value);
+        out += static_cast<char>(a.interruptsOff);
+      }
+      for (int r = 0; r < 128; ++r)
+        out += static_cast<char>(sim.rtc()->peek(r));
+      for (int r = 0; r < 128; ++r)
+        out += static_cast<char>(sim.mca()->peek(r));
+      size_t done = 0;
+      while (done < out.size()) {
+        const ssize_t w = write(fds[1], out.data() + done, out.size() - done);
+        if (w <= 0) break;
+        done += static_cast<size_t>(w);
+      }
+    };
+    char name[] = "ramscope";
+    char* argv[] = {name, nullptr};
+    const hosted::ProgramInfo info{"ramscope", "", "2.58"};
+    const int status = hosted::runHosted(
+        1, argv, info, [&](console::Console& con) { ramscope::ramscopeMain(con, bus); }, report);
+    _exit(status == 0 ? 99 : status);
+  }
+  close(fds[1]);
+  std::string in;
+  char buffer[4096];
+  for (ssize_t got; (got = read(fds[0], buffer, sizeof buffer)) > 0;)
+    in.append(buffer, got);
+  close(fds[0]);
+  ChildResult result;
+  waitpid(pid, &result.waitStatus, 0);
+  if (in.size() < 4) return result;
+  uint32_t n = 0;
+  std::memcpy(&n, in.data(), 4);
+  if (in.size() != 4 + n * 5 + 256) return result;
+  for (uint32_t i = 0; i < n; ++i) {
+    const char* e = in.data() + 4 + i * 5;
+    PortAccess a{static_cast<PortAccess::Kind>(e[0]), 0, static_cast<uint8_t>(e[3]), e[4] != 0};
+    std::memcpy(&a.port, e + 1, 2);
+    result.record.push_back(a);
+  }
+  result.registersAfter.assign(in.end() - 256, in.end());
+  return result;
+}
+
+TEST(Stretch, SignalsEndTheProgramOnlyBetweenStretchesWithEveryRegisterRestored) {
+  StoppedClock clock(2026, 12, 22, 13, 45, 7);
+  SimulatedBus fresh(CmosChoice::At128Mca, clock.source());
+  std::vector<uint8_t> before;
+  for (int r = 0; r < 128; ++r)
+    before.push_back(fresh.rtc()->peek(r));
+  for (int r = 0; r < 128; ++r)
+    before.push_back(fresh.mca()->peek(r));
+
+  // Accesses 1-480 are the RTC probe, 481-1504 the 82360SL-type probe, then the live pass.
+  for (long from : {1L, 2L, 4L, 10L, 11L, 333L, 480L, 481L, 1000L, 1504L, 1520L}) {
+    for (int sig : {SIGINT, SIGTERM}) {
+      SCOPED_TRACE("signal " + std::to_string(sig) + " from access " + std::to_string(from));
+      const ChildResult r = runSignalled(from, sig);
+      ASSERT_TRUE(WIFSIGNALED(r.waitStatus) || WIFEXITED(r.waitStatus));
+      if (WIFSIGNALED(r.waitStatus)) {
+        EXPECT_EQ(WTERMSIG(r.waitStatus), sig);
+      } else {
+        EXPECT_EQ(WEXITSTATUS(r.waitStatus), 128 + sig);
+      }
+      ASSERT_FALSE(r.record.empty());
+      EXPECT_EQ(r.registersAfter, before);
+      // The program ended at the end of the stretch in which the signal came: after the
+      // from-th access nothing but the rest of that stretch and its end.
+      long accesses = 0;
+      size_t i = 0;
+      for (; i < r.record.size() && accesses < from; ++i) {
+        accesses +=
+            r.record[i].kind == PortAccess::Kind::In || r.record[i].kind == PortAccess::Kind::Out;
+      }
+      for (; i < r.record.size(); ++i) {
+        EXPECT_NE(r.record[i].kind, PortAccess::Kind::Off) << i;
+        if (r.record[i].kind == PortAccess::Kind::On) break;
+      }
+      EXPECT_EQ(i + 1, r.record.size());
+      EXPECT_EQ(r.record.back().kind, PortAccess::Kind::On);
+    }
+  }
+}
+
+}  // namespace
