@@ -1,0 +1,79 @@
+// Live passes of the CMOS viewer on the simulated at128+mca machine with a headless console:
+// how many per second, and how many screen cells each pass changes.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "console/screen.h"
+#include "console/text.h"
+#include "platform/hosted/port_select.h"
+#include "platform/hosted/posix_files.h"
+#include "ramscope/ramscope.h"
+
+namespace {
+
+class CountingPlatform final : public console::Display,
+                               public console::Keyboard,
+                               public console::Clock,
+                               public console::Process {
+ public:
+  long cells = 0;
+  void showCell(int, int, console::Cell) override { ++cells; }
+  void showCursor(int, int) override {}
+  void bell() override {}
+  int pollKey(console::Byte*) override { return 0; }  // no key: the loop goes on
+  int32_t hundredthsSinceMidnight() override { return 4500000; }
+  [[noreturn]] void endProcess(int) override { throw 0; }
+};
+
+// The viewer set up as the program run leaves it before its first pass.
+struct LiveViewer {
+  CountingPlatform platform;
+  hosted::PosixFileSystem files;
+  console::Console con{console::Platform{platform, platform, files, platform, platform}};
+  hosted::SimulatedBus bus;
+  ramscope::Viewer viewer;
+
+  explicit LiveViewer(hosted::TimeSource time) : bus(hosted::CmosChoice::At128Mca, std::move(time)) {
+    bus.blockSignals = true;
+    ramscope::probeAndReport(con, bus, viewer.rtcRam, viewer.mcaRam);
+    console::setColor(con, 7);
+    console::printText(con, "Ramscope: Indicated CMOS RTC date and time is ");
+    viewer.dateRow = console::cursorRow(con);
+    viewer.dateColumn = console::cursorColumn(con);
+    console::printLine(con, "0000/00/00 00:00:00.");
+    viewer.shownRam = viewer.rtcRam;
+    ramscope::drawFrame(con, viewer);
+    ramscope::refreshPass(con, bus, viewer);  // the first pass draws every value
+  }
+};
+
+void runPasses(benchmark::State& state, LiveViewer& live) {
+  const long cellsBefore = live.platform.cells;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ramscope::refreshPass(live.con, live.bus, live.viewer));
+  }
+  state.counters["passes_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["cells_per_pass"] =
+      static_cast<double>(live.platform.cells - cellsBefore) / static_cast<double>(state.iterations());
+}
+
+// The host's clock: the seconds tick, status registers A and C change now and then.
+void BM_LivePassHostClock(benchmark::State& state) {
+  LiveViewer live(hosted::hostLocalTime);
+  runPasses(state, live);
+}
+BENCHMARK(BM_LivePassHostClock);
+
+// A clock that stands still: nothing changes, so no cell may be written.
+void BM_LivePassStillClock(benchmark::State& state) {
+  const hosted::LocalTime still{hosted::secondsFromCivil({2026, 12, 22, 13, 45, 7}), 500000};
+  LiveViewer live([still] { return still; });
+  runPasses(state, live);
+}
+BENCHMARK(BM_LivePassStillClock);
+
+}  // namespace
+
+BENCHMARK_MAIN();

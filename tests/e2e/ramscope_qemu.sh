@@ -1,0 +1,134 @@
+#!/usr/bin/env bash
+# ramscope against a real MC146818: a throw-away Linux guest under qemu-system-x86_64 (TCG) runs
+# the static ramscope with RAMSCOPE_CMOS=hw as root, with the CMOS registers dumped before and
+# after. The run must find the guest's 128-register RTC RAM and no 82360SL-type RAM, leave the
+# RAM as it was, and leave the clock's date and time right.
+# Needs qemu-system-x86, busybox-static, cpio and the Debian cloud kernel (fetched once into a
+# cache outside the source tree); installs what is missing when run as root, else skips.
+set -u
+build=$(cd "$1" && pwd)
+source_dir=$(cd "$2" && pwd)
+cache=${RAMSCOPE_QEMU_CACHE:-$build/qemu-cache}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+case $(uname -m) in x86_64) ;; *) echo "skipped: needs an x86-64 host"; exit 77 ;; esac
+
+need=()
+command -v qemu-system-x86_64 > /dev/null || need+=(qemu-system-x86)
+[ -x /bin/busybox ] && /bin/busybox --list 2> /dev/null | grep -qx poweroff || need+=(busybox-static)
+command -v cpio > /dev/null || need+=(cpio)
+if [ ${#need[@]} -gt 0 ]; then
+  if [ "$(id -u)" -eq 0 ] && command -v apt-get > /dev/null; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${need[@]}" > /dev/null ||
+      { echo "skipped: cannot install ${need[*]}"; exit 77; }
+  else
+    echo "skipped: missing ${need[*]}"
+    exit 77
+  fi
+fi
+if ! ldd /bin/busybox 2>&1 | grep -q 'not a dynamic'; then
+  echo "skipped: /bin/busybox is not static (install busybox-static)"
+  exit 77
+fi
+
+# The kernel: Debian's cloud kernel, only its vmlinuz kept, outside the source tree.
+mkdir -p "$cache"
+kernel=$(ls "$cache"/vmlinuz-* 2> /dev/null | head -n 1)
+if [ -z "$kernel" ]; then
+  package=$(apt-cache depends linux-image-cloud-amd64 2> /dev/null | sed -n 's/.*Depends: \(linux-image-[^ ]*\)/\1/p' | head -n 1)
+  [ -n "$package" ] || { echo "skipped: no linux-image-cloud-amd64 in the package lists"; exit 77; }
+  (cd "$cache" && timeout 300 apt-get download "$package" > /dev/null 2>&1) ||
+    { echo "skipped: cannot download $package"; exit 77; }
+  mkdir -p "$work/deb"
+  dpkg-deb --fsys-tarfile "$cache"/"$package"_*.deb | tar -x -C "$work/deb" --wildcards './boot/vmlinuz-*'
+  cp "$work"/deb/boot/vmlinuz-* "$cache"/
+  rm -f "$cache"/"$package"_*.deb
+  kernel=$(ls "$cache"/vmlinuz-* | head -n 1)
+fi
+
+# The static programs: ramscope from its own build folder, and the register dump helper.
+static=$build/static
+cmake -S "$source_dir" -B "$static" -DCMAKE_BUILD_TYPE=Release -DSTATIC_PROGRAMS=ON -DBUILD_TESTS=OFF > "$work/cmake.log" 2>&1 &&
+  cmake --build "$static" -j"$(nproc)" --target ramscope >> "$work/cmake.log" 2>&1 ||
+  { cat "$work/cmake.log"; echo "FAIL: static ramscope does not build"; exit 1; }
+g++ -static -O2 -o "$work/cmos_dump" "$source_dir/tests/programs/cmos_dump.cpp" ||
+  { echo "FAIL: cmos_dump does not build"; exit 1; }
+
+root=$work/root
+mkdir -p "$root"/{bin,proc,sys,dev,tmp}
+cp /bin/busybox "$root/bin/busybox"
+cp "$static/ramscope" "$work/cmos_dump" "$root/bin/"
+cat > "$root/init" << 'INIT'
+#!/bin/busybox sh
+/bin/busybox --install -s /bin
+export PATH=/bin
+mount -t proc proc /proc
+mount -t sysfs sys /sys
+mount -t devtmpfs dev /dev
+echo "=== before"
+cmos_dump
+echo "=== run"
+RAMSCOPE_CMOS=hw ramscope < /dev/null > /tmp/screen 2> /tmp/err
+echo "status $?"
+echo "=== screen"
+cat /tmp/screen
+echo "=== stderr"
+cat /tmp/err
+echo "=== after"
+cmos_dump
+echo "=== end"
+poweroff -f
+INIT
+chmod +x "$root/init"
+(cd "$root" && find . | cpio -o -H newc 2> /dev/null | gzip -1 > "$work/initrd.gz")
+
+start=$(date -u +%s)
+timeout 120 qemu-system-x86_64 -nographic -m 256 -no-reboot -accel tcg -rtc base=utc \
+  -kernel "$kernel" -initrd "$work/initrd.gz" \
+  -append 'console=ttyS0 panic=-1 quiet loglevel=3' < /dev/null > "$work/serial" 2>&1
+qemu_status=$?
+finish=$(date -u +%s)
+tr -d '\r' < "$work/serial" > "$work/log"
+
+failures=0
+checks=0
+check() {
+  local what=$1
+  shift
+  checks=$((checks + 1))
+  if ! "$@"; then
+    failures=$((failures + 1))
+    echo "FAIL: $what"
+  fi
+}
+section() { sed -n "/^=== $1\$/,/^=== /p" "$work/log" | sed '1d;$d'; }
+
+check "the guest ran to its end (qemu status $qemu_status)" grep -q '^=== end$' "$work/log"
+screen=$(section screen)
+check "ramscope ended with status 0" grep -q '^status 0$' "$work/log"
+check "RTC line" grep -qx 'Ramscope: CMOS RTC RAM length is 128 (80h) bytes.' <<< "$screen"
+check "no 82360SL line" grep -qx 'Ramscope: \*\* No 82360SL(MCA)-type CMOS RAM is available in this machine. \*\*' <<< "$screen"
+check "banner" grep -q '^Ramscope: Version 2.58 ' <<< "$screen"
+check "no simulated-RAM note for real ports" bash -c '! grep -q simulated <<< "$1"' _ "$(section stderr)"
+
+regs() { section "$1" | sed -n 's/^cmos [0-9A-F]*://p' | tr -s ' \n' ' ' | sed 's/^ //'; }
+before=($(regs before))
+after=($(regs after))
+check "both dumps have 128 registers" [ ${#before[@]} -eq 128 ] -a [ ${#after[@]} -eq 128 ]
+changed=""
+for ((r = 14; r < 128; r++)); do
+  [ $r -eq $((0x32)) ] && continue  # the century: part of the running clock
+  [ "${before[$r]:-}" = "${after[$r]:-}" ] || changed+=" $(printf '%02Xh' $r)"
+done
+check "RAM 0Eh-7Fh unchanged (changed:${changed:- none})" [ -z "$changed" ]
+clock=$(section after | sed -n 's/^clock //p')
+shown=$(date -u -d "$clock" +%s 2> /dev/null || echo 0)
+check "the clock after the run is the host's UTC ($clock)" [ "$shown" -ge $((start - 2)) ] -a [ "$shown" -le $((finish + 2)) ]
+
+if [ "$failures" -ne 0 ]; then
+  echo "--- guest log"
+  cat "$work/log"
+fi
+echo "ramscope_qemu: $((checks - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
