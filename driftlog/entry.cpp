@@ -1,0 +1,359 @@
+#include "driftlog/entry.h"
+
+#include <bit>
+
+#include "console/format.h"
+#include "console/screen.h"
+#include "console/text.h"
+
+namespace driftlog {
+
+using console::Byte;
+using console::Console;
+using console::Text;
+using console::TextView;
+using console::Value;
+
+namespace {
+
+constexpr TextView markerLead = "  ";
+constexpr TextView startMarker = " Start of file ";
+constexpr TextView endMarker = " End of file ";
+constexpr TextView dateTemplate = "####/\\\\/\\\\";
+constexpr TextView timeTemplate = " \\\\:\\\\:\\\\.\\\\";
+constexpr TextView initCorrections = " Initialize corrections: ";
+constexpr TextView initTemplate = "Warm= +#####.##,  Cool=+#####.##";
+constexpr TextView startedVersionTemplate = " Started Driftfix v##.##;           ";
+constexpr TextView startedText = " Started;                           ";
+constexpr TextView coolAdjustTemplate = "Cool adjust=  +###.##";
+constexpr TextView warmAdjustTemplate = "Warm adjust=  +###.##";
+constexpr TextView inactivityTemplate = "Driftfix was inactive for ###.## hour";
+constexpr TextView continuationIndent = "                       ";
+constexpr TextView timeSetLead = "=";
+constexpr TextView timeSetText = "Time set by ";
+constexpr TextView oldTimeTemplate = "; Was \\\\:\\\\:\\\\.\\\\";
+constexpr TextView errorTemplate = "; Error=+#####.##";
+constexpr TextView percentageTemplate = "###% warm; ";
+constexpr TextView correctionsTemplate = "Corrections: Warm= +#####.##,  Cool=+#####.##";
+constexpr TextView dateSetText = " Date set by ";
+constexpr TextView dateSetTemplate = "; Driftfix v##.##, SN";
+constexpr TextView normalizeTemplate = " Routine normalizing CMOS adjust= +##.##";
+constexpr TextView killedText = " Killed.";
+constexpr TextView disabledText = " All Driftfix functions disabled.";
+constexpr TextView enabledText = " All Driftfix functions enabled.";
+
+// The messages of the TimeSetCode values -1 to -6, in that order.
+constexpr TextView unchangedMessages[] = {
+    "Learning is disabled. Corrections unchanged.",
+    "First time set. Corrections unchanged.",
+    "Driftfix /TD in effect. Corrections unchanged.",
+    "Adjustment too large. Corrections unchanged.",
+    "Windows\xF8 in 386 Enhanced mode. Corrections unchanged.",
+    "First set after Windows\xF8 set. Corrections unchanged.",
+};
+
+static_assert(continuationIndent.size() == 23 && startedText.size() == 36 &&
+              startedVersionTemplate.size() == 36 && oldTimeTemplate.size() == 17);
+
+// Shows nothing: the unseen console only measures.
+class UnseenDisplay final : public console::Display {
+ public:
+  void showCell(int, int, console::Cell) override {}
+  void showCursor(int, int) override {}
+  void bell() override {}
+};
+
+UnseenDisplay unseenDisplay;
+
+void printCode(Console& con, int code) {
+  console::printText(con, console::charText(con, code));
+}
+
+float quotient100(int16_t v) {
+  return static_cast<float>(v) / 100.0f;
+}
+double quotient100(int32_t v) {
+  return static_cast<double>(v) / 100.0;
+}
+
+bool isKind(const LogRecord& r, RecordKind kind) {
+  return r.kind == static_cast<Byte>(kind);
+}
+
+using RowPrinter = void (*)(Console&, const LogRecord&);
+
+// Prints one row of a record entry, without a line end. The row is formatted on the unseen
+// console first; one that would run past column 79 is shown cut, so it cannot wrap into the
+// next row or scroll the page.
+void showRow(Console& con, Viewer& viewer, RowPrinter printRow) {
+  Console& unseen = viewer.unseen;
+  console::resetPrintWindow(unseen);
+  printRow(unseen, viewer.record);
+  if (unseen.row == 1 && unseen.column <= widestRow + 1) {
+    printRow(con, viewer.record);
+    return;
+  }
+  Text cut;
+  for (int c = 1; c < widestRow; ++c)
+    cut.push(console::cellAt(unseen, 1, c).code);
+  cut.push(clipMark);
+  console::printText(con, cut);
+}
+
+void initCorrectionsRow(Console& con, const LogRecord& r) {
+  printTimestamp(con, r);
+  console::printText(con, initCorrections);
+  console::printTemplate(con, initTemplate, Value::singleValue(quotient100(r.valueA)),
+                         Value::doubleValue(quotient100(r.longValue)));
+}
+
+void startedHead(Console& con, const LogRecord& r) {
+  printTimestamp(con, r);
+  if (r.valueA > 200 || r.valueA < -200) {
+    console::printTemplate(con, startedVersionTemplate, Value::singleValue(quotient100(r.valueA)));
+  } else {
+    console::printText(con, startedText);
+  }
+}
+
+void startCoolRow(Console& con, const LogRecord& r) {
+  startedHead(con, r);
+  console::printTemplate(con, coolAdjustTemplate, Value::doubleValue(quotient100(r.longValue)));
+}
+
+void startWarmRow(Console& con, const LogRecord& r) {
+  startedHead(con, r);
+  console::printTemplate(con, warmAdjustTemplate, Value::doubleValue(quotient100(r.longValue)));
+}
+
+void inactivityRow(Console& con, const LogRecord& r) {
+  printInactivity(con, r.valueC);
+}
+
+void timeSetFirstRow(Console& con, const LogRecord& r) {
+  const float error = timeSetError(r);
+  printTimestamp(con, r);
+  // The old time, taken apart in single precision as the writer's own arithmetic does.
+  float x = static_cast<float>(r.longValue);
+  const float hh = console::floorOf(x / 360000.0f);
+  x = x - hh * 360000.0f;
+  const float mm = console::floorOf(x / 6000.0f);
+  x = x - mm * 6000.0f;
+  const float ss = console::floorOf(x / 100.0f);
+  x = x - ss * 100.0f;
+  const float cc = x;
+  console::printText(con, timeSetLead);
+  console::printText(con, timeSetText);
+  printCode(con, 34);
+  console::printText(con, cleanName(r));
+  printCode(con, 34);
+  // Every part is a whole number well inside 32 bits, so its two digits are those of the integer.
+  const Text hhText = console::twoDigits(con, static_cast<int32_t>(hh));
+  const Text mmText = console::twoDigits(con, static_cast<int32_t>(mm));
+  const Text ssText = console::twoDigits(con, static_cast<int32_t>(ss));
+  const Text ccText = console::twoDigits(con, static_cast<int32_t>(cc));
+  console::printTemplate(con, oldTimeTemplate, Value::textValue(hhText), Value::textValue(mmText),
+                         Value::textValue(ssText), Value::textValue(ccText));
+  console::printTemplate(con, errorTemplate, Value::singleValue(error));
+}
+
+void timeSetSecondRow(Console& con, const LogRecord& r) {
+  console::printText(con, continuationIndent);
+  if (r.valueC >= -6 && r.valueC <= -1) {
+    console::printText(con, unchangedMessages[-r.valueC - 1]);
+    return;
+  }
+  console::printTemplate(con, percentageTemplate, Value::int16(r.valueC));
+  console::printTemplate(con, correctionsTemplate, Value::singleValue(quotient100(r.valueB)),
+                         Value::singleValue(quotient100(r.valueA)));
+}
+
+void dateSetRow(Console& con, const LogRecord& r) {
+  printTimestamp(con, r);
+  console::printText(con, dateSetText);
+  printCode(con, 34);
+  console::printText(con, cleanName(r));
+  printCode(con, 34);
+  if (r.valueA != 0 && r.valueC != 0) {
+    console::printTemplate(con, dateSetTemplate, Value::singleValue(quotient100(r.valueA)));
+    console::printText(con, console::decimalText(r.valueB));
+    console::printText(con, console::padDigits(con, r.valueC, 5));
+  }
+  console::printText(con, ".");
+}
+
+void normalizeRow(Console& con, const LogRecord& r) {
+  printTimestamp(con, r);
+  console::printTemplate(con, normalizeTemplate, Value::doubleValue(quotient100(r.longValue)));
+}
+
+void killedRow(Console& con, const LogRecord& r) {
+  printTimestamp(con, r);
+  console::printText(con, killedText);
+}
+
+void disabledRow(Console& con, const LogRecord& r) {
+  printTimestamp(con, r);
+  console::printText(con, disabledText);
+}
+
+void enabledRow(Console& con, const LogRecord& r) {
+  printTimestamp(con, r);
+  console::printText(con, enabledText);
+}
+
+void timestampRow(Console& con, const LogRecord& r) {
+  printTimestamp(con, r);
+}
+
+void drawStartMarker(Console& con, EntryWindow& w) {
+  placeEntry(con, w, 2);
+  console::printText(con, markerLead);
+  printCode(con, 25);
+  printCode(con, 25);
+  console::printText(con, startMarker);
+  printCode(con, 25);
+  console::printLine(con, console::charText(con, 25));
+}
+
+void drawEndMarker(Console& con, EntryWindow& w) {
+  placeEntry(con, w, 2);
+  console::printLine(con, "");
+  console::printText(con, markerLead);
+  printCode(con, 24);
+  printCode(con, 24);
+  console::printText(con, endMarker);
+  printCode(con, 24);
+  printCode(con, 24);
+}
+
+}  // namespace
+
+Viewer::Viewer(Console& con)
+    : unseen(console::Platform{unseenDisplay, con.platform.keyboard, con.platform.files,
+                               con.platform.clock, con.platform.process}) {}
+
+int16_t entryHeight(const LogRecord& r) {
+  if (isKind(r, RecordKind::Startup)) {
+    if (r.valueB == static_cast<int16_t>(StartupVariant::InitCorrections)) return 1;
+    if (r.valueB == static_cast<int16_t>(StartupVariant::StartCool) ||
+        r.valueB == static_cast<int16_t>(StartupVariant::StartWarm)) {
+      return 2;
+    }
+    return 0;
+  }
+  if (isKind(r, RecordKind::TimeSet) || isKind(r, RecordKind::Enabled)) return 2;
+  return 1;
+}
+
+void printTimestamp(Console& con, const LogRecord& r) {
+  const Text month = console::twoDigits(con, r.month);
+  const Text day = console::twoDigits(con, r.day);
+  console::printTemplate(con, dateTemplate, Value::int16(r.year), Value::textValue(month),
+                         Value::textValue(day));
+  const Text hour = console::twoDigits(con, r.hour);
+  const Text minute = console::twoDigits(con, r.minute);
+  const Text second = console::twoDigits(con, r.second);
+  const Text hundredths = console::twoDigits(con, r.hundredths);
+  console::printTemplate(con, timeTemplate, Value::textValue(hour), Value::textValue(minute),
+                         Value::textValue(second), Value::textValue(hundredths));
+}
+
+void printInactivity(Console& con, int16_t c) {
+  console::printText(con, continuationIndent);
+  const float hours = static_cast<float>(c) * (1.0f / 180.0f);
+  console::printTemplate(con, inactivityTemplate, Value::singleValue(hours));
+  if (c == 0 || c > 180) console::printText(con, "s");
+  console::printText(con, ".");
+}
+
+Text cleanName(const LogRecord& r) {
+  Text name("________");
+  for (int i = 0; i < 8; ++i) {
+    const Byte c = r.programName[static_cast<size_t>(i)];
+    if (c == 0) break;
+    name.set(i, c < 32 ? Byte('_') : c);
+  }
+  return name;
+}
+
+float hundredthsToSeconds(int64_t hundredths) {
+  if (hundredths == 0) return 0.0f;
+  // The double quotient is within one unit of the last place of the nearest single; the
+  // neighbours are compared exactly (100 times a single and the difference fit a double).
+  const float estimate = static_cast<float>(static_cast<double>(hundredths) / 100.0);
+  const double exact = static_cast<double>(hundredths);
+  const uint32_t bits = std::bit_cast<uint32_t>(estimate);
+  float best = estimate;
+  double bestDistance = -1;
+  const uint32_t candidates[] = {bits - 1, bits, bits + 1};
+  for (uint32_t candidateBits : candidates) {
+    const float candidate = std::bit_cast<float>(candidateBits);
+    double distance = exact - 100.0 * static_cast<double>(candidate);
+    if (distance < 0) distance = -distance;
+    const bool even = (candidateBits & 1u) == 0;
+    if (bestDistance < 0 || distance < bestDistance || (distance == bestDistance && even)) {
+      best = candidate;
+      bestDistance = distance;
+    }
+  }
+  return best;
+}
+
+float timeSetError(const LogRecord& r) {
+  const int64_t t = int64_t{r.hour} * 360000 + int64_t{r.minute} * 6000 + int64_t{r.second} * 100 +
+                    int64_t{r.hundredths};
+  float error = hundredthsToSeconds(int64_t{r.longValue} - t);
+  // More than 16 hours apart: the set crossed midnight.
+  if (error > 57600.0f || error < -57600.0f) {
+    error = error > 0 ? error - 86400.0f : error + 86400.0f;
+  }
+  return error;
+}
+
+void drawEntry(Console& con, Viewer& viewer, int64_t n) {
+  EntryWindow& w = viewer.window;
+  if (n == w.firstIndex) {
+    drawStartMarker(con, w);
+    return;
+  }
+  if (n == w.lastIndex) {
+    drawEndMarker(con, w);
+    return;
+  }
+  readLogRecord(con, n, viewer.record);
+  const LogRecord& r = viewer.record;
+  const int16_t height = entryHeight(r);
+  if (height == 0) return;
+  placeEntry(con, w, height);
+  if (isKind(r, RecordKind::Startup)) {
+    if (r.valueB == static_cast<int16_t>(StartupVariant::InitCorrections)) {
+      showRow(con, viewer, initCorrectionsRow);
+      return;
+    }
+    showRow(
+        con, viewer,
+        r.valueB == static_cast<int16_t>(StartupVariant::StartCool) ? startCoolRow : startWarmRow);
+    console::printLine(con, "");
+    showRow(con, viewer, inactivityRow);
+  } else if (isKind(r, RecordKind::TimeSet)) {
+    showRow(con, viewer, timeSetFirstRow);
+    showRow(con, viewer, timeSetSecondRow);
+  } else if (isKind(r, RecordKind::DateSet)) {
+    showRow(con, viewer, dateSetRow);
+  } else if (isKind(r, RecordKind::CmosNormalize)) {
+    showRow(con, viewer, normalizeRow);
+  } else if (isKind(r, RecordKind::Killed)) {
+    showRow(con, viewer, killedRow);
+  } else if (isKind(r, RecordKind::Disabled)) {
+    showRow(con, viewer, disabledRow);
+  } else if (isKind(r, RecordKind::Enabled)) {
+    showRow(con, viewer, enabledRow);
+    console::printLine(con, "");
+    showRow(con, viewer, inactivityRow);
+  } else {
+    showRow(con, viewer, timestampRow);
+  }
+}
+
+}  // namespace driftlog

@@ -1,0 +1,35 @@
+// One entry of the page: the two markers and the text of every record kind.
+#pragma once
+
+#include <cstdint>
+
+#include "console/console.h"
+#include "driftlog/entry_window.h"
+#include "driftlog/log_record.h"
+
+namespace driftlog {
+
+// Draws entry n (firstIndex..lastIndex): places it with placeEntry and prints its text, leaving
+// the cursor behind the last character of its last row. An invisible entry prints nothing.
+void drawEntry(console::Console& con, Viewer& viewer, int64_t n);
+
+// The rows a record's entry takes: 0 (invisible), 1 or 2.
+int16_t entryHeight(const LogRecord& record);
+
+// The 22-column time-stamp prefix of every record entry.
+void printTimestamp(console::Console& con, const LogRecord& record);
+// The second row of StartCool, StartWarm and Enabled entries.
+void printInactivity(console::Console& con, int16_t c);
+// The program name as 8 printable characters: "_" for control codes and behind a byte 0.
+console::Text cleanName(const LogRecord& record);
+// The clock's error at a time set, in seconds, with the midnight rule applied.
+float timeSetError(const LogRecord& record);
+// The single-precision value nearest to hundredths / 100 (one rounding of the exact quotient).
+float hundredthsToSeconds(int64_t hundredths);
+
+// A row wider than this is cut to one column less and ends with clipMark, so that it never
+// wraps into another entry's rows or scrolls the page.
+inline constexpr int widestRow = 79;
+inline constexpr console::Byte clipMark = 175;  // the "»" glyph
+
+}  // namespace driftlog

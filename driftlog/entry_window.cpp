@@ -1,0 +1,122 @@
+#include "driftlog/entry_window.h"
+
+#include "console/screen.h"
+#include "driftlog/entry.h"
+
+namespace driftlog {
+
+using console::Console;
+
+void placeEntry(Console& con, EntryWindow& w, int16_t height) {
+  if (w.direction == -1) {
+    w.row = w.row + height * w.direction;
+  } else {
+    w.row = w.row + w.direction * w.previousHeight;
+    w.previousHeight = height;
+  }
+  console::locate(con, w.row, 1);
+}
+
+void drawPage(Console& con, Viewer& viewer) {
+  EntryWindow& w = viewer.window;
+  for (;;) {
+    if (w.current < w.firstIndex) w.current = w.firstIndex;
+    if (w.current > w.lastIndex) w.current = w.lastIndex;
+    drawEntry(con, viewer, w.current);
+    if (w.direction == -1) {
+      w.topEntry = w.current;
+    } else {
+      w.bottomEntry = w.current;
+    }
+    w.current = w.current + w.direction;
+    w.windowFull = 0;
+    w.logEndReached = 0;
+    if (w.direction == -1) {
+      if (w.row <= w.topRow) w.windowFull = 1;
+      if (w.current < w.firstIndex) {
+        w.logEndReached = 1;
+        w.current = w.firstIndex;
+      }
+    } else {
+      if (w.row >= w.bottomRow) w.windowFull = 1;
+      if (w.current > w.lastIndex) {
+        w.logEndReached = 1;
+        w.current = w.lastIndex;
+      }
+    }
+    if (w.windowFull == 1 || w.logEndReached == 1) return;
+  }
+}
+
+namespace {
+
+int64_t clamp(const EntryWindow& w, int64_t x) {
+  if (x < w.firstIndex) return w.firstIndex;
+  if (x > w.lastIndex) return w.lastIndex;
+  return x;
+}
+
+// An upward page ends its anchor on row 23; a downward page starts its anchor on row 3.
+void buildUpward(Console& con, Viewer& viewer, int64_t anchor) {
+  EntryWindow& w = viewer.window;
+  w.direction = -1;
+  w.row = w.bottomRow + 3;
+  w.current = anchor;
+  w.bottomEntry = w.current;
+  drawPage(con, viewer);
+}
+
+void buildDownward(Console& con, Viewer& viewer, int64_t anchor) {
+  EntryWindow& w = viewer.window;
+  w.direction = 1;
+  w.row = w.topRow - 1;
+  w.previousHeight = 0;
+  w.current = anchor;
+  w.topEntry = w.current;
+  drawPage(con, viewer);
+}
+
+}  // namespace
+
+void showLastPage(Console& con, Viewer& viewer) {
+  console::clearWindow(con);
+  buildUpward(con, viewer, viewer.window.lastIndex);
+}
+
+void showFirstPage(Console& con, Viewer& viewer) {
+  console::clearWindow(con);
+  buildDownward(con, viewer, viewer.window.firstIndex);
+}
+
+void pageUp(Console& con, Viewer& viewer) {
+  console::clearWindow(con);
+  buildUpward(con, viewer, viewer.window.topEntry);
+}
+
+void pageDown(Console& con, Viewer& viewer) {
+  console::clearWindow(con);
+  buildDownward(con, viewer, viewer.window.bottomEntry);
+}
+
+// Up and Down keep the direction in which the previous page was built.
+void stepUp(Console& con, Viewer& viewer) {
+  const EntryWindow& w = viewer.window;
+  console::clearWindow(con);
+  if (w.direction == -1) {
+    buildUpward(con, viewer, clamp(w, w.bottomEntry - 1));
+  } else {
+    buildDownward(con, viewer, clamp(w, w.topEntry - 1));
+  }
+}
+
+void stepDown(Console& con, Viewer& viewer) {
+  const EntryWindow& w = viewer.window;
+  console::clearWindow(con);
+  if (w.direction == -1) {
+    buildUpward(con, viewer, clamp(w, w.bottomEntry + 1));
+  } else {
+    buildDownward(con, viewer, clamp(w, w.topEntry + 1));
+  }
+}
+
+}  // namespace driftlog

@@ -1,0 +1,49 @@
+#include "driftlog/log_record.h"
+
+#include "console/files.h"
+
+namespace driftlog {
+
+namespace {
+
+int16_t word16(const console::Byte* p) {
+  return static_cast<int16_t>(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+}
+
+int32_t word32(const console::Byte* p) {
+  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                              (static_cast<uint32_t>(p[2]) << 16) |
+                              (static_cast<uint32_t>(p[3]) << 24));
+}
+
+}  // namespace
+
+LogRecord decodeRecord(const console::Byte (&bytes)[recordLength]) {
+  LogRecord r;
+  r.year = word16(bytes + 0);
+  const int16_t monthDay = word16(bytes + 2);
+  const int16_t hourMinute = word16(bytes + 4);
+  const int16_t secondHundredths = word16(bytes + 6);
+  r.month = highPart(monthDay);
+  r.day = lowPart(monthDay);
+  r.hour = highPart(hourMinute);
+  r.minute = lowPart(hourMinute);
+  r.second = highPart(secondHundredths);
+  r.hundredths = lowPart(secondHundredths);
+  r.kind = bytes[8];
+  r.longValue = word32(bytes + 9);
+  r.valueA = word16(bytes + 13);
+  r.valueB = word16(bytes + 15);
+  r.valueC = word16(bytes + 17);
+  for (int i = 0; i < 8; ++i)
+    r.programName[static_cast<size_t>(i)] = bytes[19 + i];
+  return r;
+}
+
+void readLogRecord(console::Console& con, int64_t n, LogRecord& record) {
+  console::Byte bytes[recordLength] = {};
+  console::readRecord(con, 1, n, bytes, recordLength);
+  record = decodeRecord(bytes);
+}
+
+}  // namespace driftlog

@@ -1,0 +1,95 @@
+#include "console/files.h"
+#include "console/runtime.h"
+#include "console/screen.h"
+#include "console/text.h"
+#include "driftlog/driftlog.h"
+#include "driftlog/entry_window.h"
+#include "driftlog/log_record.h"
+
+namespace driftlog {
+
+using console::Console;
+
+namespace {
+
+void printBanner(Console& con) {
+  console::printText(con, bannerHead);
+  console::printText(con, versionText);
+  console::printLine(con, makerNotice);
+}
+
+// Any error while the log is tested lands here, whatever it was.
+void missingLog(Console& con) {
+  console::beep(con);
+  console::printLine(con, missingLogMessage);
+  console::endProgram(con);
+}
+
+[[noreturn]] void exitViewer(Console& con) {
+  console::closeAllFiles(con);
+  console::locate(con, 25, 1);
+  // The line end on row 25 scrolls the page up one row and leaves the cursor on row 23.
+  console::printLine(con, console::spaces(con, 79));
+  console::endProgram(con);
+}
+
+// The navigation keys by scan code, compared in this order.
+struct KeyAction {
+  console::Byte scanCode;
+  void (*operation)(Console&, Viewer&);
+};
+constexpr KeyAction keyTable[] = {
+    {73, pageUp},       {81, pageDown},      {72, stepUp},        {80, stepDown},
+    {79, showLastPage}, {71, showFirstPage}, {117, showLastPage}, {119, showFirstPage},
+};
+
+// Runs the navigation operation of an extended key's scan code; false when it has none.
+bool navigate(Console& con, Viewer& viewer, console::Byte scanCode) {
+  for (const KeyAction& action : keyTable) {
+    if (action.scanCode == scanCode) {
+      action.operation(con, viewer);
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void driftlogMain(Console& con) {
+  printBanner(con);
+  console::setErrorTrap(con, missingLog);
+  console::openForReading(con, logFileName, 1);
+  console::closeAllFiles(con);
+  console::clearErrorTrap(con);
+  console::clearWindow(con);
+  printBanner(con);
+  // The log must still exist: the viewer never creates it.
+  console::openRecordFile(con, logFileName, 1, recordLength, console::RecordOpen::MustExist);
+
+  Viewer viewer(con);
+  EntryWindow& w = viewer.window;
+  w.recordCount = console::fileLength(con, 1) / recordLength;
+  w.firstIndex = 0;
+  w.lastIndex = w.recordCount + 1;
+  w.topRow = 4;
+  w.bottomRow = 21;
+  console::setPrintWindow(con, w.topRow - 1, w.bottomRow + 2);
+  showLastPage(con, viewer);
+
+  for (;;) {
+    console::locate(con, 25, 1);
+    console::printText(con, keyPrompt);
+    for (;;) {
+      const console::Text key = console::readKey(con);
+      if (key.empty()) continue;
+      if (key[0] != 0) {
+        if (key[0] == 27) exitViewer(con);
+        continue;
+      }
+      if (navigate(con, viewer, key[key.length() - 1])) break;
+    }
+  }
+}
+
+}  // namespace driftlog

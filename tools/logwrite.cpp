@@ -1,0 +1,104 @@
+// logwrite: writes a DRIFTFIX.LOG from a readable description (see log_description.h).
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "tools/log_description.h"
+
+namespace {
+
+constexpr const char* usage =
+    "Usage: logwrite [--repeat N] [DESCRIPTION [LOG]]\n"
+    "\n"
+    "Reads a description of DRIFTFIX.LOG records (one a line; \"-\" or none: stdin) and writes\n"
+    "the 27-byte records to LOG (\"-\" or none: stdout). With --repeat N the described records\n"
+    "are written again and again until the log holds N records.\n"
+    "\n"
+    "A line: 1993-05-17 14:03:22.45 KIND FIELD=VALUE ...\n"
+    "  KIND: init, cool, warm, startup, timeset, dateset, normalize, killed, disabled,\n"
+    "        enabled, or kind=N\n"
+    "  FIELD: long a b c name (\\xHH escapes, \\s a blank), year month day hour minute second\n"
+    "         hundredths (raw time-stamp bytes)\n"
+    "Other lines: raw HEX (one record, 54 hex digits), bytes HEX (appended as they are),\n"
+    "# comments.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  long long repeat = -1;
+  std::string in = "-", out = "-";
+  int positional = 0;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0) {
+      std::fputs(usage, stdout);
+      return 0;
+    }
+    if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
+      repeat = std::atoll(argv[++i]);
+      continue;
+    }
+    if (positional == 0) {
+      in = argv[i];
+    } else if (positional == 1) {
+      out = argv[i];
+    } else {
+      std::fputs(usage, stderr);
+      return 2;
+    }
+    ++positional;
+  }
+
+  std::string description;
+  if (in == "-") {
+    description.assign(std::istreambuf_iterator<char>(std::cin), {});
+  } else {
+    std::ifstream file(in, std::ios::binary);
+    if (!file) {
+      std::fprintf(stderr, "logwrite: cannot read %s\n", in.c_str());
+      return 1;
+    }
+    description.assign(std::istreambuf_iterator<char>(file), {});
+  }
+
+  std::string log;
+  try {
+    log = logwrite::logFromDescription(description);
+  } catch (const std::runtime_error& e) {
+    std::fprintf(stderr, "logwrite: %s: %s\n", in == "-" ? "stdin" : in.c_str(), e.what());
+    return 1;
+  }
+  if (repeat >= 0 && log.size() < 27) {
+    std::fprintf(stderr, "logwrite: --repeat needs at least one record\n");
+    return 1;
+  }
+
+  std::ofstream file;
+  std::ostream* sink = &std::cout;
+  if (out != "-") {
+    file.open(out, std::ios::binary | std::ios::trunc);
+    if (!file) {
+      std::fprintf(stderr, "logwrite: cannot write %s\n", out.c_str());
+      return 1;
+    }
+    sink = &file;
+  }
+  if (repeat < 0) {
+    sink->write(log.data(), static_cast<std::streamsize>(log.size()));
+  } else {
+    const long long records = static_cast<long long>(log.size() / 27);
+    for (long long n = 0; n < repeat; n += records) {
+      const long long take = repeat - n < records ? repeat - n : records;
+      sink->write(log.data(), static_cast<std::streamsize>(take * 27));
+    }
+  }
+  sink->flush();
+  if (!*sink) {
+    std::fprintf(stderr, "logwrite: writing %s failed\n", out.c_str());
+    return 1;
+  }
+  return 0;
+}
