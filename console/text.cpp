@@ -2,7 +2,6 @@
 
 #include <bit>
 #include <cstdint>
-#include <limits>
 
 #include "console/runtime.h"
 
@@ -32,22 +31,6 @@ long lengthOf(TextView text) {
 void pushTwoDigits(Text& out, int32_t n) {
   out.push(static_cast<Byte>('0' + n / 10));
   out.push(static_cast<Byte>('0' + n % 10));
-}
-
-bool isBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n';
-}
-
-// 10^n in extended precision, by squaring (exact up to 10^27).
-long double powerOfTen(int n) {
-  long double result = 1.0L;
-  long double square = 10.0L;
-  while (n > 0) {
-    if ((n & 1) != 0) result *= square;
-    square *= square;
-    n >>= 1;
-  }
-  return result;
 }
 
 // Mixes the seed's bits so that near seeds start far apart in the sequence.
@@ -141,83 +124,6 @@ Text timeText(Console& con) {
   out.push(':');
   pushTwoDigits(out, seconds % 60);
   return out;
-}
-
-double textToNumber(TextView text) {
-  size_t i = 0;
-  const size_t end = text.size();
-  auto skipBlanks = [&] {
-    while (i < end && isBlank(text[i]))
-      ++i;
-  };
-  skipBlanks();
-  bool negative = false;
-  if (i < end && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
-  // Up to 19 significant digits are kept; the rest only move the decimal exponent.
-  uint64_t mantissa = 0;
-  int digitsKept = 0;
-  long exponent = 0;
-  bool anyDigit = false;
-  bool afterPoint = false;
-  for (; i < end; ++i) {
-    const char c = text[i];
-    if (isBlank(c)) continue;
-    if (c == '.' && !afterPoint) {
-      afterPoint = true;
-      continue;
-    }
-    if (c < '0' || c > '9') break;
-    anyDigit = true;
-    if (mantissa == 0 && c == '0') {
-      if (afterPoint) --exponent;
-      continue;
-    }
-    if (digitsKept < 19) {
-      mantissa = mantissa * 10 + static_cast<uint64_t>(c - '0');
-      ++digitsKept;
-      if (afterPoint) --exponent;
-    } else if (!afterPoint) {
-      ++exponent;
-    }
-  }
-  if (!anyDigit) return 0.0;
-  if (i < end && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
-    ++i;
-    skipBlanks();
-    bool negativeExponent = false;
-    if (i < end && (text[i] == '+' || text[i] == '-')) {
-      negativeExponent = text[i] == '-';
-      ++i;
-    }
-    long written = 0;
-    for (; i < end; ++i) {
-      const char c = text[i];
-      if (isBlank(c)) continue;
-      if (c < '0' || c > '9') break;
-      if (written < 100000) written = written * 10 + (c - '0');
-    }
-    exponent += negativeExponent ? -written : written;
-  }
-  if (mantissa == 0) return 0.0;
-  double value;
-  if (mantissa < (uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
-    // Both operands are exact doubles, so one correctly rounded operation gives the answer.
-    const double m = static_cast<double>(mantissa);
-    const double p = static_cast<double>(powerOfTen(exponent < 0 ? -exponent : exponent));
-    value = exponent < 0 ? m / p : m * p;
-  } else if (exponent > 400) {
-    value = std::numeric_limits<double>::infinity();
-  } else if (exponent < -400) {
-    value = 0.0;
-  } else {
-    const long double m = static_cast<long double>(mantissa);
-    const long double p = powerOfTen(static_cast<int>(exponent < 0 ? -exponent : exponent));
-    value = static_cast<double>(exponent < 0 ? m / p : m * p);
-  }
-  return negative ? -value : value;
 }
 
 void seedRandom(Console& con, double seed) {
