@@ -3,7 +3,7 @@
 # several RAMSCOPE_CMOS values: the screen as a person sees it, the clock ticking, a key
 # switching the grid, Esc ending, the terminal restored; and an unknown value refused.
 set -u
-build=$1
+build=$(cd "$1" && pwd)
 bin=$build/ramscope
 command -v tmux > /dev/null || { echo "tmux is missing"; exit 77; }
 [ -x "$bin" ] || { echo "no $bin"; exit 1; }
@@ -65,7 +65,7 @@ wait_end() {
 same_modes() { [ -s "$work/before" ] && cmp -s "$work/before" "$work/after"; }
 near_now() {  # "YYYY/MM/DD hh:mm:ss": within a few seconds of the local time
   local shown
-  shown=$(date -d "${1//\// }" +%s 2> /dev/null) || return 1
+  shown=$(date -d "${1//\//-}" +%s 2> /dev/null) || return 1
   local d=$(($(date +%s) - shown))
   [ "$d" -ge -1 ] && [ "$d" -le 3 ]
 }
