@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every way out of the demo in a real terminal restores the terminal's modes (stty -g the same
 # before and after) and leaves the last screen readable: Ctrl+C, SIGINT, SIGTERM, SIGHUP, a
-# fatal console error. A signal ends the process by that signal, as the shell expects.
+# fatal console error, an uncaught exception. A signal ends the process by that signal, as the shell expects.
 . "$(dirname "$0")/console_lib.bash"
 
 # way_out NAME EXPECTED_STATUS ACTION...: starts the demo, presses a key, runs ACTION.
@@ -26,7 +26,9 @@ way_out() {
   screen=$(capture)
   check "$name: the last screen stays" grep -qF "key: 97" <<< "$screen"
   check "$name: the glyphs stay" grep -qF "╔╩╦╠═╬" <<< "$screen"
-  check "$name: nothing on stderr: $(cat "$work/stderr")" [ ! -s "$work/stderr" ]
+  if [ "$status" != 134 ]; then
+    check "$name: nothing on stderr: $(cat "$work/stderr")" [ ! -s "$work/stderr" ]
+  fi
 }
 
 send_signal() { kill -s "$1" "$(demo_pid)"; }
@@ -39,6 +41,10 @@ way_out "SIGHUP" 129 send_signal HUP
 # The key 1 locates outside the print window: the fatal report, then an orderly end (status 0).
 way_out "fatal error" 0 keys 1
 check "fatal error: its message stays" grep -qF "Illegal function call" <<< "$(capture)"
+
+# An uncaught exception: the terminal is restored before the process aborts.
+way_out "uncaught exception" 134 keys 2
+check "uncaught exception: reported on stderr" grep -qF "the demo's own failure" "$work/stderr"
 
 # Ctrl+Z stops the demo with the terminal given back; fg takes it again and redraws.
 start_shell 80 25 tmux-256color

@@ -1,6 +1,7 @@
 // A test program of the console on the hosted platform: it draws a known screen (all 256 glyphs,
 // the colours 7, 8 and 15, a scrolled print window) and then prints every key reading it gets,
-// until Esc. The key 1 raises a fatal console error (locate outside the print window).
+// until Esc. Some digit keys do other things for the tests and benchmarks (see usage).
+#include <stdexcept>
 #include <string>
 
 #include "console/runtime.h"
@@ -15,7 +16,9 @@ using console::Console;
 constexpr const char* usage =
     "Usage: console_demo\n"
     "Draws all 256 glyphs, the colours 7, 8 and 15 and a scrolled print window, then prints\n"
-    "every key reading (\"key: 0 72\") in rows 13-23. Esc ends; 1 raises a fatal error.\n";
+    "every key reading (\"key: 0 72\") in rows 13-23. Esc ends. The keys 1-4 instead:\n"
+    "1 raises a fatal console error, 2 throws an uncaught exception, 3 changes one cell\n"
+    "(row 1, column 80), 4 changes every cell of the screen.\n";
 
 // Codes that character output acts on instead of drawing; their glyphs are put in place.
 bool isControl(Byte code) {
@@ -63,7 +66,26 @@ void demo(Console& con) {
     Text key = readKey(con);
     if (key.empty()) continue;
     if (key.length() == 1 && key[0] == 27) endProgram(con);
-    if (key.length() == 1 && key[0] == '1') locate(con, 24, 1);  // outside rows 13-23
+    if (key.length() == 1) {
+      switch (key[0]) {
+        case '1':
+          locate(con, 24, 1);  // outside rows 13-23
+          break;
+        case '2':
+          throw std::runtime_error("the demo's own failure");
+        case '3':
+          poke(con, 1, 80, cellAt(con, 1, 80).code == '*' ? ' ' : '*');
+          continue;
+        case '4': {
+          Byte fill = cellAt(con, 1, 1).code == 'A' ? 'B' : 'A';
+          for (int r = 1; r <= screenRows; ++r) {
+            for (int c = 1; c <= screenColumns; ++c)
+              poke(con, r, c, fill);
+          }
+          continue;
+        }
+      }
+    }
     std::string line = "key: " + std::to_string(key[0]);
     if (key.length() == 2) line += " " + std::to_string(key[1]);
     printLine(con, Text(line.c_str()));
