@@ -48,8 +48,12 @@ if [ -z "$kernel" ]; then
 fi
 
 # The static programs: ramscope from its own build folder, and the register dump helper.
+# FindCurses names the shared libraries; a static link needs the archives (and tinfo last).
 static=$build/static
-cmake -S "$source_dir" -B "$static" -DCMAKE_BUILD_TYPE=Release -DSTATIC_PROGRAMS=ON -DBUILD_TESTS=OFF > "$work/cmake.log" 2>&1 &&
+archive() { g++ -print-file-name="$1"; }
+cmake -S "$source_dir" -B "$static" -DCMAKE_BUILD_TYPE=Release -DSTATIC_PROGRAMS=ON -DBUILD_TESTS=OFF \
+  -DCURSES_NCURSES_LIBRARY="$(archive libncursesw.a)" -DCURSES_CURSES_LIBRARY="$(archive libncursesw.a)" \
+  -DCURSES_FORM_LIBRARY="$(archive libformw.a)" -DCMAKE_CXX_STANDARD_LIBRARIES=-ltinfo > "$work/cmake.log" 2>&1 &&
   cmake --build "$static" -j"$(nproc)" --target ramscope >> "$work/cmake.log" 2>&1 ||
   { cat "$work/cmake.log"; echo "FAIL: static ramscope does not build"; exit 1; }
 g++ -static -O2 -o "$work/cmos_dump" "$source_dir/tests/programs/cmos_dump.cpp" ||
@@ -69,8 +73,20 @@ mount -t devtmpfs dev /dev
 echo "=== before"
 cmos_dump
 echo "=== run"
-RAMSCOPE_CMOS=hw ramscope < /dev/null > /tmp/screen 2> /tmp/err
+# At the end of input (Esc) the program clears its screen and ends with status 0.
+RAMSCOPE_CMOS=hw ramscope < /dev/null > /tmp/ended 2> /tmp/err
 echo "status $?"
+# With a keyboard that stays silent, SIGTERM ends it; its dump shows the live screen.
+mkfifo /tmp/keys
+sleep 60 > /tmp/keys &
+holder=$!
+RAMSCOPE_CMOS=hw ramscope < /tmp/keys > /tmp/screen 2>> /tmp/err &
+viewer=$!
+sleep 2
+kill -TERM $viewer
+wait $viewer
+echo "terminated $?"
+kill $holder
 echo "=== screen"
 cat /tmp/screen
 echo "=== stderr"
@@ -102,11 +118,15 @@ check() {
     echo "FAIL: $what"
   fi
 }
-section() { sed -n "/^=== $1\$/,/^=== /p" "$work/log" | sed '1d;$d'; }
+# (The first line of the guest's output follows the firmware's terminal codes.)
+section() { sed -n "/=== $1\$/,/^=== /p" "$work/log" | sed '1d;$d'; }
 
 check "the guest ran to its end (qemu status $qemu_status)" grep -q '^=== end$' "$work/log"
 screen=$(section screen)
-check "ramscope ended with status 0" grep -q '^status 0$' "$work/log"
+check "ramscope ended on Esc with status 0" grep -q '^status 0$' "$work/log"
+check "SIGTERM ended the live run" grep -q '^terminated 143$' "$work/log"
+check "the grid was live" grep -qx '  \*\* CMOS RTC RAM \*\*' <<< "$screen"
+check "the date field" grep -Eq '^Ramscope: Indicated CMOS RTC date and time is [0-9/]{10} [0-9:]{8}\.$' <<< "$screen"
 check "RTC line" grep -qx 'Ramscope: CMOS RTC RAM length is 128 (80h) bytes.' <<< "$screen"
 check "no 82360SL line" grep -qx 'Ramscope: \*\* No 82360SL(MCA)-type CMOS RAM is available in this machine. \*\*' <<< "$screen"
 check "banner" grep -q '^Ramscope: Version 2.58 ' <<< "$screen"
@@ -115,7 +135,7 @@ check "no simulated-RAM note for real ports" bash -c '! grep -q simulated <<< "$
 regs() { section "$1" | sed -n 's/^cmos [0-9A-F]*://p' | tr -s ' \n' ' ' | sed 's/^ //'; }
 before=($(regs before))
 after=($(regs after))
-check "both dumps have 128 registers" [ ${#before[@]} -eq 128 ] -a [ ${#after[@]} -eq 128 ]
+check "both dumps have 128 registers" [ ${#before[@]} -eq 128 -a ${#after[@]} -eq 128 ]
 changed=""
 for ((r = 14; r < 128; r++)); do
   [ $r -eq $((0x32)) ] && continue  # the century: part of the running clock
@@ -124,7 +144,7 @@ done
 check "RAM 0Eh-7Fh unchanged (changed:${changed:- none})" [ -z "$changed" ]
 clock=$(section after | sed -n 's/^clock //p')
 shown=$(date -u -d "$clock" +%s 2> /dev/null || echo 0)
-check "the clock after the run is the host's UTC ($clock)" [ "$shown" -ge $((start - 2)) ] -a [ "$shown" -le $((finish + 2)) ]
+check "the clock after the run is the host's UTC ($clock)" [ "$shown" -ge $((start - 2)) -a "$shown" -le $((finish + 2)) ]
 
 if [ "$failures" -ne 0 ]; then
   echo "--- guest log"
