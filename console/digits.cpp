@@ -1,0 +1,280 @@
+#include "console/digits.h"
+
+#include <bit>
+
+namespace console {
+
+namespace {
+
+constexpr uint64_t powersOfTen[20] = {1ull,
+                                      10ull,
+                                      100ull,
+                                      1000ull,
+                                      10000ull,
+                                      100000ull,
+                                      1000000ull,
+                                      10000000ull,
+                                      100000000ull,
+                                      1000000000ull,
+                                      10000000000ull,
+                                      100000000000ull,
+                                      1000000000000ull,
+                                      10000000000000ull,
+                                      100000000000000ull,
+                                      1000000000000000ull,
+                                      10000000000000000ull,
+                                      100000000000000000ull,
+                                      1000000000000000000ull,
+                                      10000000000000000000ull};
+
+constexpr uint32_t fivePowers[14] = {1u,       5u,        25u,        125u,       625u,
+                                     3125u,    15625u,    78125u,     390625u,    1953125u,
+                                     9765625u, 48828125u, 244140625u, 1220703125u};
+constexpr uint32_t fiveToThe13 = 1220703125u;
+
+// A non-negative integer of up to 40 32-bit limbs, least significant first. A double times a
+// power of five needs at most 27 of them.
+struct BigNumber {
+  static constexpr int capacity = 40;
+  uint32_t limb[capacity];
+  int size = 0;
+
+  explicit BigNumber(uint64_t v) {
+    limb[0] = static_cast<uint32_t>(v);
+    limb[1] = static_cast<uint32_t>(v >> 32);
+    size = limb[1] ? 2 : (limb[0] ? 1 : 0);
+  }
+
+  void multiply(uint32_t factor) {
+    uint64_t carry = 0;
+    for (int i = 0; i < size; ++i) {
+      uint64_t t = static_cast<uint64_t>(limb[i]) * factor + carry;
+      limb[i] = static_cast<uint32_t>(t);
+      carry = t >> 32;
+    }
+    if (carry) limb[size++] = static_cast<uint32_t>(carry);
+  }
+
+  // Divides by the constant 5^13 (the compiler turns it into multiplications).
+  void divideByFiveToThe13() {
+    uint64_t rest = 0;
+    for (int i = size - 1; i >= 0; --i) {
+      uint64_t current = (rest << 32) | limb[i];
+      limb[i] = static_cast<uint32_t>(current / fiveToThe13);
+      rest = current % fiveToThe13;
+    }
+    while (size > 0 && limb[size - 1] == 0)
+      --size;
+  }
+
+  void divide(uint32_t divisor) {
+    uint64_t rest = 0;
+    for (int i = size - 1; i >= 0; --i) {
+      uint64_t current = (rest << 32) | limb[i];
+      limb[i] = static_cast<uint32_t>(current / divisor);
+      rest = current % divisor;
+    }
+    while (size > 0 && limb[size - 1] == 0)
+      --size;
+  }
+
+  void shiftLeft(int bits) {
+    if (size == 0 || bits == 0) return;
+    int words = bits / 32;
+    int rest = bits % 32;
+    if (rest == 0) {
+      for (int i = size - 1; i >= 0; --i)
+        limb[i + words] = limb[i];
+    } else {
+      limb[size + words] = limb[size - 1] >> (32 - rest);
+      for (int i = size - 1; i > 0; --i) {
+        limb[i + words] = (limb[i] << rest) | (limb[i - 1] >> (32 - rest));
+      }
+      limb[words] = limb[0] << rest;
+      ++size;
+    }
+    for (int i = 0; i < words; ++i)
+      limb[i] = 0;
+    size += words;
+    while (size > 0 && limb[size - 1] == 0)
+      --size;
+  }
+
+  uint32_t at(int i) const { return i < size ? limb[i] : 0; }
+
+  // The number divided by 2^bits, rounded down; the caller knows that it fits 64 bits.
+  uint64_t shiftedRight(int bits) const {
+    int words = bits / 32;
+    int rest = bits % 32;
+    uint64_t low = at(words) | (static_cast<uint64_t>(at(words + 1)) << 32);
+    if (rest == 0) return low;
+    return (low >> rest) | (static_cast<uint64_t>(at(words + 2)) << (64 - rest));
+  }
+};
+
+// m * 5^p / 2^shift rounded down, for 5^p < 2^64 (p <= 27) and a result below 2^64.
+uint64_t multiplyShift(uint64_t m, uint64_t fivePower, int shift) {
+#if defined(__SIZEOF_INT128__)
+  unsigned __int128 product = static_cast<unsigned __int128>(m) * fivePower;
+  return static_cast<uint64_t>(product >> shift);
+#else
+  uint64_t aLow = m & 0xffffffffu, aHigh = m >> 32;
+  uint64_t bLow = fivePower & 0xffffffffu, bHigh = fivePower >> 32;
+  uint64_t ll = aLow * bLow, lh = aLow * bHigh, hl = aHigh * bLow, hh = aHigh * bHigh;
+  uint64_t middle = (ll >> 32) + (lh & 0xffffffffu) + (hl & 0xffffffffu);
+  uint64_t low = (ll & 0xffffffffu) | (middle << 32);
+  uint64_t high = hh + (lh >> 32) + (hl >> 32) + (middle >> 32);
+  if (shift == 0) return low;
+  if (shift >= 64) return high >> (shift - 64);
+  return (low >> shift) | (high << (64 - shift));
+#endif
+}
+
+uint64_t fivePower64(int p) {
+  uint64_t v = 1;
+  for (int i = 0; i < p; ++i)
+    v *= 5;
+  return v;
+}
+
+}  // namespace
+
+Decimal16 roundTo16Digits(double magnitude) {
+  uint64_t bits = std::bit_cast<uint64_t>(magnitude) & 0x7fffffffffffffffull;
+  int biased = static_cast<int>(bits >> 52);
+  uint64_t m = bits & 0xfffffffffffffull;
+  int e2;
+  if (biased == 0) {
+    e2 = -1074;
+  } else {
+    m |= 1ull << 52;
+    e2 = biased - 1075;
+  }
+  // magnitude = m * 2^e2; k is floor(log10(magnitude)) or one less.
+  int binaryExponent = static_cast<int>(std::bit_width(m)) - 1 + e2;
+  int k = (binaryExponent * 78913) >> 18;
+
+  // q = floor(magnitude * 10^(16 - k)), exactly; 10^16 <= q < 10^18.
+  uint64_t q;
+  if (e2 >= 0) {
+    int j = k - 16;
+    if (e2 <= 11) {
+      uint64_t v = m << e2;
+      q = j < 0 ? v * powersOfTen[-j] : v / powersOfTen[j];
+    } else {
+      // m * 2^e2 / 10^j = (m * 2^(e2 - j)) / 5^j, with e2 > j.
+      BigNumber n(m);
+      n.shiftLeft(e2 - j);
+      for (int left = j; left > 0;) {
+        if (left >= 13) {
+          n.divideByFiveToThe13();
+          left -= 13;
+        } else {
+          n.divide(fivePowers[left]);
+          left = 0;
+        }
+      }
+      q = n.shiftedRight(0);
+    }
+  } else {
+    // m * 10^p / 2^s = m * 5^p / 2^(s - p), with s = -e2 > p >= 1.
+    int p = 16 - k;
+    int s = -e2;
+    if (p <= 27) {
+      q = multiplyShift(m, fivePower64(p), s - p);
+    } else {
+      BigNumber n(m);
+      int left = p;
+      for (; left >= 13; left -= 13)
+        n.multiply(fiveToThe13);
+      if (left > 0) n.multiply(fivePowers[left]);
+      q = n.shiftedRight(s - p);
+    }
+  }
+  if (q >= powersOfTen[17]) {
+    q /= 10;
+    ++k;
+  }
+  // q holds the first 17 digits, so rounding half-up needs only the 17th.
+  uint64_t r = q / 10;
+  int exponent = k - 15;
+  if (q % 10 >= 5) ++r;
+  if (r == powersOfTen[16]) {
+    r = powersOfTen[15];
+    ++exponent;
+  }
+  return {r, exponent};
+}
+
+DigitString digitsOf(int32_t n) {
+  DigitString d;
+  d.negative = n < 0;
+  uint32_t v = d.negative ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+  uint8_t reversed[10];
+  int count = 0;
+  do {
+    reversed[count++] = static_cast<uint8_t>(v % 10);
+    v /= 10;
+  } while (v != 0);
+  d.count = count;
+  for (int i = 0; i < count; ++i)
+    d.digits[i] = reversed[count - 1 - i];
+  return d;
+}
+
+DigitString digitsOf(double x) {
+  DigitString d;
+  if (x == 0) return d;
+  d.negative = x < 0;
+  Decimal16 r = roundTo16Digits(x);
+  uint64_t v = r.significand;
+  int exponent = r.exponent;
+  while (v % 10 == 0) {
+    v /= 10;
+    ++exponent;
+  }
+  uint8_t reversed[16];
+  int count = 0;
+  while (v != 0) {
+    reversed[count++] = static_cast<uint8_t>(v % 10);
+    v /= 10;
+  }
+  d.count = count;
+  d.exponent = exponent;
+  for (int i = 0; i < count; ++i)
+    d.digits[i] = reversed[count - 1 - i];
+  return d;
+}
+
+void roundDigits(DigitString& d, int keep) {
+  if (d.count <= keep) return;
+  int dropped = d.digits[keep];
+  d.exponent += d.count - keep;
+  d.count = keep;
+  if (dropped >= 5) {
+    int i = keep - 1;
+    while (i >= 0 && d.digits[i] == 9)
+      d.digits[i--] = 0;
+    if (i >= 0) {
+      ++d.digits[i];
+    } else {
+      d.digits[0] = 1;
+      d.count = 1;
+      d.exponent += keep;
+    }
+  } else if (keep == 0) {
+    d.digits[0] = 0;
+    d.count = 1;
+    d.exponent = 0;
+  }
+}
+
+void trimZeros(DigitString& d) {
+  while (d.count > 1 && d.digits[d.count - 1] == 0) {
+    --d.count;
+    ++d.exponent;
+  }
+  if (d.count == 1 && d.digits[0] == 0) d.exponent = 0;
+}
+
+}  // namespace console

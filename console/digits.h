@@ -1,0 +1,47 @@
+// Exact decimal digits of integers and binary reals, without library float-to-text.
+#pragma once
+
+#include <cstdint>
+
+namespace console {
+
+// A number as sign, significant digits and decimal exponent: its magnitude is the integer
+// digits[0..count) times 10^exponent. Zero is the single digit 0 with exponent 0.
+struct DigitString {
+  static constexpr int maxDigits = 20;
+  bool negative = false;
+  int count = 1;
+  int exponent = 0;
+  uint8_t digits[maxDigits] = {};  // 0..9, most significant first
+
+  constexpr bool isZero() const { return count == 1 && digits[0] == 0; }
+  // The number of digits before the decimal point (may be zero or negative for values below 1).
+  constexpr int integerDigits() const { return count + exponent; }
+  // The digit that stands for 10^power (0 outside the string).
+  constexpr int digitAt(int power) const {
+    int i = exponent + count - 1 - power;
+    return (i >= 0 && i < count) ? digits[i] : 0;
+  }
+};
+
+// A positive finite double's exact binary value rounded half-up (ties away from zero) to 16
+// significant digits: value ~= significand * 10^exponent, 10^15 <= significand < 10^16.
+struct Decimal16 {
+  uint64_t significand;
+  int exponent;
+};
+Decimal16 roundTo16Digits(double magnitude);
+
+// The exact digits of an integer (trailing zeros kept).
+DigitString digitsOf(int32_t n);
+// A finite double's digits: its exact value rounded half-up to 16 significant digits, trailing
+// zeros removed. Zero, negative zero included, is the non-negative zero.
+DigitString digitsOf(double x);
+
+// Rounds half-up to `keep` significant digits (keep >= 0). Keeping none gives zero, or one unit
+// in the place just above the string when its first digit is 5 or more. The sign stays.
+void roundDigits(DigitString& d, int keep);
+// Removes trailing zero digits (zero stays the single digit 0).
+void trimZeros(DigitString& d);
+
+}  // namespace console

@@ -1,0 +1,452 @@
+#include "console/format.h"
+
+#include <bit>
+
+#include "console/digits.h"
+#include "console/runtime.h"
+#include "console/screen.h"
+
+namespace console {
+
+namespace {
+
+struct NumericField {
+  int leading = 0;  // positions before the point, the sign, "$$" and "," included
+  int decimals = 0;
+  bool point = false;
+  bool leadingSign = false;
+  Byte trailingSign = 0;  // '-', '+' or none
+  bool comma = false;
+  bool asterisk = false;
+  bool dollar = false;
+  int exponentDigits = 0;  // 2 for "^^^^", 3 for "^^^^^", 0 without the exponent form
+
+  int positions() const { return leading + (point ? 1 + decimals : 0); }
+};
+
+struct Field {
+  bool numeric = false;
+  NumericField number;
+  size_t textWidth = 0;  // for text fields; "&" takes the whole text
+  bool wholeText = false;
+  size_t end = 0;  // the template position behind the field
+};
+
+constexpr int maxFieldPositions = 24;
+
+Byte at(TextView t, size_t i) {
+  return i < t.size() ? static_cast<Byte>(t[i]) : 0;
+}
+
+bool startsNumeric(TextView t, size_t i) {
+  Byte c = at(t, i);
+  if (c == '#') return true;
+  if (c == '.') return at(t, i + 1) == '#';
+  if (c == '$' || c == '*') return at(t, i + 1) == c;
+  return false;
+}
+
+// Reads the numeric field that starts at `i` (behind its leading "+", if any).
+void readNumericField(TextView t, size_t i, bool leadingSign, Field& f) {
+  NumericField n;
+  n.leadingSign = leadingSign;
+  n.leading = leadingSign ? 1 : 0;
+  if (at(t, i) == '*' && at(t, i + 1) == '*') {
+    n.asterisk = true;
+    n.leading += 2;
+    i += 2;
+    if (at(t, i) == '$') {
+      n.dollar = true;
+      ++n.leading;
+      ++i;
+    }
+  } else if (at(t, i) == '$' && at(t, i + 1) == '$') {
+    n.dollar = true;
+    n.leading += 2;
+    i += 2;
+  }
+  for (Byte c = at(t, i); c == '#' || c == ','; c = at(t, ++i)) {
+    if (c == ',') n.comma = true;
+    if (n.leading <= maxFieldPositions) ++n.leading;
+  }
+  if (at(t, i) == '.') {
+    n.point = true;
+    for (++i; at(t, i) == '#'; ++i) {
+      if (n.decimals <= maxFieldPositions) ++n.decimals;
+    }
+  }
+  if (at(t, i) == '^' && at(t, i + 1) == '^' && at(t, i + 2) == '^' && at(t, i + 3) == '^') {
+    n.exponentDigits = 2;
+    i += 4;
+    if (at(t, i) == '^') {
+      n.exponentDigits = 3;
+      ++i;
+    }
+  }
+  if (!leadingSign && (at(t, i) == '-' || at(t, i) == '+')) n.trailingSign = at(t, i++);
+  f.numeric = true;
+  f.number = n;
+  f.end = i;
+}
+
+// Passes the literal characters from `pos` up to the next field, writing them when `write`, and
+// describes that field in `f`. False when the template ends first.
+bool scanToField(Console& con, TextView t, size_t pos, bool write, Field& f) {
+  const size_t n = t.size();
+  for (; pos < n; ++pos) {
+    Byte c = static_cast<Byte>(t[pos]);
+    switch (c) {
+      case '#':
+        readNumericField(t, pos, false, f);
+        return true;
+      case '+':
+        if (startsNumeric(t, pos + 1)) {
+          readNumericField(t, pos + 1, true, f);
+          return true;
+        }
+        break;
+      case '.':
+      case '$':
+      case '*':
+        if (startsNumeric(t, pos)) {
+          readNumericField(t, pos, false, f);
+          return true;
+        }
+        break;
+      case '\\': {
+        size_t j = pos + 1;
+        while (j < n && t[j] == ' ')
+          ++j;
+        if (j < n && t[j] == '\\') {
+          f.numeric = false;
+          f.wholeText = false;
+          f.textWidth = j - pos + 1;
+          f.end = j + 1;
+          return true;
+        }
+        break;
+      }
+      case '!':
+      case '&':
+        f.numeric = false;
+        f.wholeText = c == '&';
+        f.textWidth = 1;
+        f.end = pos + 1;
+        return true;
+      case '_':
+        if (pos + 1 < n) c = static_cast<Byte>(t[++pos]);
+        break;
+      default:
+        break;
+    }
+    if (write) putChar(con, c);
+  }
+  return false;
+}
+
+Byte signOf(const NumericField& f, bool negative) {
+  if (negative) return '-';
+  return (f.leadingSign || f.trailingSign == '+') ? '+' : 0;
+}
+
+void writeTrailingSign(Console& con, const NumericField& f, Byte sign) {
+  if (f.trailingSign) putChar(con, sign ? sign : ' ');
+}
+
+// The exponent form: m mantissa digits before the point, D after it, then the exponent.
+void writeExponentForm(Console& con, const NumericField& f, DigitString d, Byte letter,
+                       int exponentDigits) {
+  int m = f.leading - (f.dollar ? 1 : 0) - (f.trailingSign ? 0 : 1);
+  if (m < 0) m = 0;
+  if (m + f.decimals == 0) m = 1;
+  roundDigits(d, m + f.decimals);
+  int exponent = d.isZero() ? 0 : d.integerDigits() - m;
+  Byte sign = signOf(f, d.negative);
+  bool frontSign = sign && !f.trailingSign;
+  int blanks = f.leading - m - (f.dollar ? 1 : 0) - (frontSign ? 1 : 0);
+  for (int i = 0; i < blanks; ++i)
+    putChar(con, ' ');
+  if (frontSign) putChar(con, sign);
+  if (f.dollar) putChar(con, '$');
+  int power = d.integerDigits() - 1;  // the power of ten of the first significant digit
+  for (int i = 0; i < m; ++i)
+    putChar(con, static_cast<Byte>('0' + d.digitAt(power--)));
+  if (f.point) {
+    putChar(con, '.');
+    for (int i = 0; i < f.decimals; ++i)
+      putChar(con, static_cast<Byte>('0' + d.digitAt(power--)));
+  }
+  putChar(con, letter);
+  putChar(con, exponent < 0 ? '-' : '+');
+  int magnitude = exponent < 0 ? -exponent : exponent;
+  int limit = exponentDigits == 3 ? 1000 : 100;
+  bool tooWide = magnitude >= limit;
+  for (int place = limit / 10; place > 0; place /= 10) {
+    if (tooWide) {
+      putChar(con, '%');
+      tooWide = false;
+    } else {
+      putChar(con, static_cast<Byte>('0' + magnitude / place % 10));
+    }
+  }
+  writeTrailingSign(con, f, sign);
+}
+
+void writeNumber(Console& con, const NumericField& f, const DigitString& value, Byte letter) {
+  if (f.exponentDigits) {
+    writeExponentForm(con, f, value, letter, f.exponentDigits);
+    return;
+  }
+  DigitString d = value;
+  int keep = d.integerDigits() + f.decimals;
+  roundDigits(d, keep < 0 ? 0 : keep);
+  if (keep < 0) {
+    d.digits[0] = 0;
+    d.count = 1;
+    d.exponent = 0;
+  }
+  int integers = d.isZero() || d.integerDigits() < 0 ? 0 : d.integerDigits();
+  int integerChars = integers + (f.comma && integers > 0 ? (integers - 1) / 3 : 0);
+  Byte sign = signOf(f, d.negative);
+  bool frontSign = (d.negative || f.leadingSign) && !f.trailingSign;
+  int reserved = (frontSign ? 1 : 0) + (f.dollar ? 1 : 0);
+  int excess = integerChars + reserved - f.leading;
+  if (excess > 4) {
+    putChar(con, '%');
+    writeExponentForm(con, f, value, letter, 2);
+    return;
+  }
+  int fill = excess < 0 ? -excess : 0;
+  bool zeroBeforePoint = integers == 0 && fill >= 1;
+  if (zeroBeforePoint) --fill;
+  if (excess > 0) putChar(con, '%');
+  for (int i = 0; i < fill; ++i)
+    putChar(con, f.asterisk ? '*' : ' ');
+  if (frontSign) putChar(con, sign);
+  if (f.dollar) putChar(con, '$');
+  if (zeroBeforePoint) putChar(con, '0');
+  for (int power = integers - 1; power >= 0; --power) {
+    putChar(con, static_cast<Byte>('0' + d.digitAt(power)));
+    if (f.comma && power > 0 && power % 3 == 0) putChar(con, ',');
+  }
+  if (f.point) {
+    putChar(con, '.');
+    for (int power = -1; power >= -f.decimals; --power) {
+      putChar(con, static_cast<Byte>('0' + d.digitAt(power)));
+    }
+  }
+  writeTrailingSign(con, f, sign);
+}
+
+bool isFinite(double x) {
+  return (std::bit_cast<uint64_t>(x) & 0x7ff0000000000000ull) != 0x7ff0000000000000ull;
+}
+bool isNan(double x) {
+  return x != x;
+}
+
+// An infinity or a NaN has no digits: the overflow marker and its name stand in the field.
+void writeNonFinite(Console& con, const NumericField& f, double x) {
+  bool negative = !isNan(x) && x < 0;
+  Byte sign = signOf(f, negative);
+  putChar(con, '%');
+  if (sign && !f.trailingSign) putChar(con, sign);
+  TextView name = isNan(x) ? "NAN" : "INF";
+  for (char c : name)
+    putChar(con, static_cast<Byte>(c));
+  writeTrailingSign(con, f, sign);
+}
+
+void writeField(Console& con, const Field& field, const Value& v) {
+  if (!field.numeric) {
+    if (v.kind != Value::Kind::Text) raiseError(con, ErrorCode::TypeMismatch);
+    size_t width = field.wholeText ? v.text.size() : field.textWidth;
+    for (size_t i = 0; i < width; ++i) {
+      putChar(con, i < v.text.size() ? static_cast<Byte>(v.text[i]) : ' ');
+    }
+    return;
+  }
+  const NumericField& f = field.number;
+  if (f.positions() > maxFieldPositions) raiseError(con, ErrorCode::IllegalFunctionCall);
+  switch (v.kind) {
+    case Value::Kind::Int16:
+    case Value::Kind::Int32:
+      writeNumber(con, f, digitsOf(v.integer), 'E');
+      return;
+    case Value::Kind::Single:
+    case Value::Kind::Double: {
+      double x = v.kind == Value::Kind::Single ? static_cast<double>(v.single) : v.real;
+      if (!isFinite(x)) {
+        writeNonFinite(con, f, x);
+      } else {
+        writeNumber(con, f, digitsOf(x), v.kind == Value::Kind::Single ? 'E' : 'D');
+      }
+      return;
+    }
+    case Value::Kind::Text:
+      break;
+  }
+  raiseError(con, ErrorCode::TypeMismatch);
+}
+
+// Free-format text of a finite or non-finite real with `precision` significant digits.
+Text realText(double x, int precision, Byte letter) {
+  Text t;
+  if (!isFinite(x)) {
+    t.push(!isNan(x) && x < 0 ? '-' : ' ');
+    t.append(isNan(x) ? "NAN" : "INF");
+    return t;
+  }
+  DigitString d = digitsOf(x);
+  roundDigits(d, precision);
+  trimZeros(d);
+  t.push(d.negative ? '-' : ' ');
+  int n = d.count;
+  int e = d.exponent;
+  if (d.isZero()) {
+    t.push('0');
+  } else if (e > precision || e < -precision || n + e > precision) {
+    t.push(static_cast<Byte>('0' + d.digits[0]));
+    if (n > 1) {
+      t.push('.');
+      for (int i = 1; i < n; ++i)
+        t.push(static_cast<Byte>('0' + d.digits[i]));
+    }
+    t.push(letter);
+    int exponent = e + n - 1;
+    t.push(exponent < 0 ? '-' : '+');
+    int magnitude = exponent < 0 ? -exponent : exponent;
+    if (magnitude >= 100) t.push(static_cast<Byte>('0' + magnitude / 100));
+    t.push(static_cast<Byte>('0' + magnitude / 10 % 10));
+    t.push(static_cast<Byte>('0' + magnitude % 10));
+  } else if (n + e <= 0) {
+    t.push('.');
+    for (int i = 0; i < -(n + e); ++i)
+      t.push('0');
+    for (int i = 0; i < n; ++i)
+      t.push(static_cast<Byte>('0' + d.digits[i]));
+  } else {
+    for (int power = n + e - 1; power >= 0; --power) {
+      t.push(static_cast<Byte>('0' + d.digitAt(power)));
+    }
+    if (e < 0) {
+      t.push('.');
+      for (int power = -1; power >= e; --power)
+        t.push(static_cast<Byte>('0' + d.digitAt(power)));
+    }
+  }
+  return t;
+}
+
+Text integerText(int32_t n) {
+  DigitString d = digitsOf(n);
+  Text t;
+  t.push(d.negative ? '-' : ' ');
+  for (int i = 0; i < d.count; ++i)
+    t.push(static_cast<Byte>('0' + d.digits[i]));
+  return t;
+}
+
+Text hexOf(uint32_t v) {
+  char reversed[8];
+  int count = 0;
+  do {
+    reversed[count++] = "0123456789ABCDEF"[v & 15];
+    v >>= 4;
+  } while (v != 0);
+  Text t;
+  while (count > 0)
+    t.push(static_cast<Byte>(reversed[--count]));
+  return t;
+}
+
+Text lastCharacters(const Text& t, int count) {
+  if (t.length() <= count) return t;
+  return Text(t.view().substr(static_cast<size_t>(t.length() - count)));
+}
+
+}  // namespace
+
+void printTemplate(Console& con, TextView templ, std::span<const Value> values) {
+  Field field;
+  // A template without any field cannot take a value: refuse it before writing anything.
+  if (values.empty() || !scanToField(con, templ, 0, false, field)) {
+    raiseError(con, ErrorCode::IllegalFunctionCall);
+  }
+  bool pending = false;
+  for (const Value& v : values) {
+    if (!pending) scanToField(con, templ, 0, true, field);
+    writeField(con, field, v);
+    pending = scanToField(con, templ, field.end, true, field);
+  }
+}
+
+void printTemplateLine(Console& con, TextView templ, std::span<const Value> values) {
+  printTemplate(con, templ, values);
+  newline(con);
+}
+
+Text decimalText(int16_t n) {
+  return integerText(n);
+}
+Text decimalText(int32_t n) {
+  return integerText(n);
+}
+Text decimalText(float x) {
+  return realText(static_cast<double>(x), 7, 'E');
+}
+Text decimalText(double x) {
+  return realText(x, 16, 'D');
+}
+
+Text hexText(int16_t n) {
+  return hexOf(static_cast<uint16_t>(n));
+}
+Text hexText(int32_t n) {
+  return hexOf(static_cast<uint32_t>(n));
+}
+
+Text padDigits(Console& con, int32_t n, int count) {
+  if (count < 1) raiseError(con, ErrorCode::IllegalFunctionCall);
+  // 10^count and the sum are 32-bit integers.
+  if (count > 9) raiseError(con, ErrorCode::Overflow);
+  int64_t power = 1;
+  for (int i = 0; i < count; ++i)
+    power *= 10;
+  int64_t sum = static_cast<int64_t>(n) + power;
+  if (sum > INT32_MAX) raiseError(con, ErrorCode::Overflow);
+  return lastCharacters(decimalText(static_cast<int32_t>(sum)), count);
+}
+
+Text twoDigits(Console& con, int32_t n) {
+  return padDigits(con, n, 2);
+}
+
+Text hexDigits(Console& con, int32_t n, int count) {
+  if (count != 1 && count != 2 && count != 4) raiseError(con, ErrorCode::IllegalFunctionCall);
+  if (count == 4) {
+    int64_t sum = static_cast<int64_t>(n) + 65536;
+    if (sum > INT32_MAX) raiseError(con, ErrorCode::Overflow);
+    return lastCharacters(hexText(static_cast<int32_t>(sum)), count);
+  }
+  // For one or two digits the value and the sum are 16-bit integers.
+  if (n < INT16_MIN || n > INT16_MAX) raiseError(con, ErrorCode::Overflow);
+  int32_t sum = n + (count == 1 ? 16 : 256);
+  if (sum > INT16_MAX) raiseError(con, ErrorCode::Overflow);
+  return lastCharacters(hexText(static_cast<int16_t>(sum)), count);
+}
+
+float floorOf(float x) {
+  // Beyond 2^23 every float is whole; NaN compares false and comes back as it is.
+  if (!(x > -8388608.0f && x < 8388608.0f) || x == 0) return x;
+  float whole = static_cast<float>(static_cast<int32_t>(x));
+  return whole > x ? whole - 1 : whole;
+}
+
+double floorOf(double x) {
+  if (!(x > -4503599627370496.0 && x < 4503599627370496.0) || x == 0) return x;
+  double whole = static_cast<double>(static_cast<int64_t>(x));
+  return whole > x ? whole - 1 : whole;
+}
+
+}  // namespace console
