@@ -2,7 +2,7 @@
 # an 80 x 25 pane (LANG=C.UTF-8), with the pane's terminal modes noted before and after.
 # Sourced with the build folder and the source folder as $1 and $2.
 set -u
-build=$1
+build=$(cd "$1" && pwd)
 demo=$build/tests/console_demo
 command -v tmux > /dev/null || {
   echo "tmux is missing"
