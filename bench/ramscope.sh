@@ -20,10 +20,12 @@ trap cleanup EXIT
 python3 - "$json" << 'PY'
 import json, sys
 runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}
-host = runs["BM_LivePassHostClock"]
-still = runs["BM_LivePassStillClock"]
+host = runs["BM_LivePassHostClock/1"]
+unblocked = runs["BM_LivePassHostClock/0"]
+still = runs["BM_LivePassStillClock/1"]
 print(f"ramscope_live_passes: {host['passes_per_s']:.0f} passes/s")
-print(f"ramscope_pass_time: {host['real_time']:.2f} {host['time_unit']}")
+print(f"ramscope_pass_time: {host['real_time'] / 1000:.1f} us")
+print(f"ramscope_pass_time_without_signal_blocking: {unblocked['real_time'] / 1000:.1f} us")
 print(f"ramscope_cells_per_pass_host_clock: {host['cells_per_pass']:.4f} cells")
 print(f"ramscope_cells_per_pass_unchanged: {still['cells_per_pass']:.4f} cells")
 PY

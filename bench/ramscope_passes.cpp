@@ -35,7 +35,6 @@ struct LiveViewer {
   ramscope::Viewer viewer;
 
   explicit LiveViewer(hosted::TimeSource time) : bus(hosted::CmosChoice::At128Mca, std::move(time)) {
-    bus.blockSignals = true;
     ramscope::probeAndReport(con, bus, viewer.rtcRam, viewer.mcaRam);
     console::setColor(con, 7);
     console::printText(con, "Ramscope: Indicated CMOS RTC date and time is ");
@@ -49,6 +48,7 @@ struct LiveViewer {
 };
 
 void runPasses(benchmark::State& state, LiveViewer& live) {
+  live.bus.blockSignals = state.range(0) != 0;
   const long cellsBefore = live.platform.cells;
   for (auto _ : state) {
     benchmark::DoNotOptimize(ramscope::refreshPass(live.con, live.bus, live.viewer));
@@ -64,7 +64,9 @@ void BM_LivePassHostClock(benchmark::State& state) {
   LiveViewer live(hosted::hostLocalTime);
   runPasses(state, live);
 }
-BENCHMARK(BM_LivePassHostClock);
+// Argument 1: the stretches block signals, as the program does; 0: they do not, which shows
+// what the two sigprocmask calls of each of the 135 register reads cost.
+BENCHMARK(BM_LivePassHostClock)->Arg(1)->Arg(0);
 
 // A clock that stands still: nothing changes, so no cell may be written.
 void BM_LivePassStillClock(benchmark::State& state) {
@@ -72,7 +74,7 @@ void BM_LivePassStillClock(benchmark::State& state) {
   LiveViewer live([still] { return still; });
   runPasses(state, live);
 }
-BENCHMARK(BM_LivePassStillClock);
+BENCHMARK(BM_LivePassStillClock)->Arg(1);
 
 }  // namespace
 
