@@ -21,8 +21,12 @@ struct ProgramInfo {
 };
 
 // Runs `program` on the hosted platform: --help/--version, the terminal or the headless dump,
-// signals, and the terminal restored on every way out. Returns the process's exit status.
-// `afterEnd` runs once the terminal has been restored (for a closing note on stderr).
+// signals, and the terminal restored on every way out. Returns the process's exit status: the
+// program's own (0 on every orderly end), or 1 when the terminal is smaller than 80 x 25 or
+// cannot be driven. `afterEnd` runs once the terminal has been restored (for a closing note on
+// stderr). When SIGINT, SIGTERM or SIGHUP ended the program, the process then ends by that
+// signal with its default action, as the shell expects (status 128 + n). An exception that
+// escapes `program` is passed on after the terminal is restored and the screen written.
 int runHosted(int argc, char** argv, const ProgramInfo& info,
               const std::function<void(console::Console&)>& program,
               const std::function<void()>& afterEnd = {});

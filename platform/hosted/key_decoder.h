@@ -1,5 +1,19 @@
 // Turns the bytes a terminal (or a pipe) sends into BIOS keyboard readings. A pure decoder: it
 // owns no file descriptor and no clock; the caller feeds bytes and tells it how much time passed.
+//
+// - Ordinary bytes are their own reading; Enter (CR or LF) is 13, Backspace (DEL or BS) is 8,
+//   NUL (Ctrl+@) is 0 and 3 as on the BIOS.
+// - Bytes from 80h on are read as UTF-8: a character that code page 437 has (é, ░, £ ...) gives
+//   its code; any other character, and any malformed byte, is dropped.
+// - Cursor, editing and function keys: the table in key_decoder.cpp, the terminal's terminfo
+//   strings (addSequence), and xterm's modifier rule (CSI 1;m X, CSI n;m ~; Shift, Alt, Ctrl).
+// - ESC with one more byte is Alt with that key, as terminals send it: its BIOS reading (Alt+X
+//   gives 0 and 45); Alt with a key the BIOS has no reading for is dropped. ESC ESC is Esc, and
+//   the second ESC may start a sequence.
+// - A sequence that is not known (CSI ... final byte, SS3 x) is dropped whole.
+// - A lone ESC is Esc: on a terminal once escapeDelayMs pass without a following byte; on a pipe
+//   or file at once when the next byte cannot continue a sequence, or when the input ends.
+// - After the end of input every reading is Esc.
 #pragma once
 
 #include <array>
