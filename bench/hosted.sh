@@ -52,6 +52,7 @@ bytes_per() {
   sleep 0.5
   tmux -L "$sock" pipe-pane
   sleep 0.1
+  # BENCH_KEEP=PREFIX keeps the bytes (made visible) for a look at what is sent.
   [ -n "${BENCH_KEEP:-}" ] && cat -v "$work/bytes" > "$BENCH_KEEP.$key"
   echo $(($(wc -c < "$work/bytes") / count))
 }
