@@ -36,7 +36,8 @@ check() { # description, then a command that must succeed
 }
 
 # start_pane WIDTH HEIGHT TERM COMMAND...: a fresh server whose pane runs COMMAND in a shell that
-# notes `stty -g` before and after, the exit status, and the program's pid.
+# notes `stty -g` before and after, the exit status, and the program's pid. LANG is $pane_lang
+# (C.UTF-8 when unset).
 start_pane() {
   local width=$1 height=$2 term=$3
   shift 3
@@ -53,7 +54,7 @@ start_pane() {
     echo "exec sleep 600"
   } > "$work/run"
   tmux -L "$sock" -f "$work/tmux.conf" new-session -d -x "$width" -y "$height" \
-    -e LANG=C.UTF-8 -e LC_ALL= "bash --norc --noprofile $work/run"
+    -e LANG="${pane_lang:-C.UTF-8}" -e LC_ALL= "bash --norc --noprofile $work/run"
 }
 
 # start_shell WIDTH HEIGHT TERM: a fresh server whose pane runs an interactive shell.

@@ -6,7 +6,16 @@
 start_pane 80 25 tmux-256color "$demo"
 wait_for "line 15" || {
   fail "the demo did not start"
-  finish
+  # A locale without UTF-8: ASCII stand-ins, never a raw byte.
+pane_lang=C start_pane 80 25 tmux-256color "$demo"
+wait_for "line 15" || fail "the demo did not start under LANG=C"
+check "stand-ins for 0-31" [ "$(capture | sed -n 3p)" = " oo*****#oomfdd*><|!PS-|^v><L-^v" ]
+check "stand-ins for 192-223" [ "$(capture | sed -n 9p)" = "++++-++++++++-+++++++++++++#####" ]
+keys Escape
+wait_end
+check "stty after Esc (LANG=C)" modes_kept
+
+finish
   exit 1
 }
 screen=$(capture)
@@ -61,5 +70,14 @@ check "8 colours: bold for 8 and 15: $(cat -v <<< "$colour")" grep -q $'\e\\[1m'
 keys Escape
 wait_end
 check "stty after Esc (TERM=screen)" modes_kept
+
+# A locale without UTF-8: ASCII stand-ins, never a raw byte.
+pane_lang=C start_pane 80 25 tmux-256color "$demo"
+wait_for "line 15" || fail "the demo did not start under LANG=C"
+check "stand-ins for 0-31" [ "$(capture | sed -n 3p)" = " oo*****#oomfdd*><|!PS-|^v><L-^v" ]
+check "stand-ins for 192-223" [ "$(capture | sed -n 9p)" = "++++-++++++++-+++++++++++++#####" ]
+keys Escape
+wait_end
+check "stty after Esc (LANG=C)" modes_kept
 
 finish
