@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Templates and number text against snprintf, measured side by side in one run:
+# printTemplate("+#####.##") vs snprintf("%+9.2f") and decimalText vs snprintf("%.16g"),
+# each on the same 1024 doubles. Prints the times (ns per call) and the ratios.
+set -euo pipefail
+build=$1
+bench=$build/bench/format_bench
+[ -x "$bench" ] || bench=$build/format_bench
+json=$(mktemp)
+trap 'rm -f "$json"' EXIT
+"$bench" --benchmark_format=json --benchmark_min_time=0.5 --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true > "$json" 2> /dev/null ||
+  "$bench" --benchmark_format=json --benchmark_min_time=0.5s --benchmark_repetitions=3 \
+    --benchmark_report_aggregates_only=true > "$json"
+python3 - "$json" << 'PY'
+import json, sys
+runs = {b["run_name"]: b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]
+        if b.get("aggregate_name") == "median"}
+pt, sf = runs["BM_PrintTemplate"], runs["BM_SnprintfSigned"]
+dt, sg = runs["BM_DecimalText"], runs["BM_SnprintfG"]
+print(f"format_printTemplate: {pt:.1f} ns")
+print(f"format_snprintf_signed_9_2f: {sf:.1f} ns")
+print(f"printTemplate/snprintf ratio: {pt / sf:.2f} x")
+print(f"format_decimalText: {dt:.1f} ns")
+print(f"format_snprintf_16g: {sg:.1f} ns")
+print(f"decimalText/snprintf ratio: {dt / sg:.2f} x")
+PY

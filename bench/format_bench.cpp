@@ -1,0 +1,96 @@
+// Picture templates and free-format number text against the C library's formatting of the same
+// doubles: printTemplate("+#####.##") beside snprintf("%+9.2f"), decimalText beside
+// snprintf("%.16g"). The console prints into a Display that does nothing, so the figures are
+// formatting and character output, not presenting.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "console/format.h"
+#include "console/screen.h"
+#include "platform/hosted/posix_files.h"
+
+namespace {
+
+class SilentPlatform final : public console::Display,
+                             public console::Keyboard,
+                             public console::Clock,
+                             public console::Process {
+ public:
+  void showCell(int, int, console::Cell) override {}
+  void showCursor(int, int) override {}
+  void bell() override {}
+  int pollKey(console::Byte*) override { return 0; }
+  int32_t hundredthsSinceMidnight() override { return 0; }
+  [[noreturn]] void endProcess(int) override { throw 0; }
+};
+
+// Values of the kind the log viewer prints: magnitudes up to 10^5, every bit of the fraction
+// used, both signs.
+const std::vector<double>& values() {
+  static const std::vector<double> v = [] {
+    std::mt19937_64 rng(42);
+    std::uniform_real_distribution<double> magnitude(-99999.0, 99999.0);
+    std::vector<double> out(1024);
+    for (double& x : out)
+      x = magnitude(rng);
+    return out;
+  }();
+  return v;
+}
+
+void BM_PrintTemplate(benchmark::State& state) {
+  SilentPlatform platform;
+  hosted::PosixFileSystem files;
+  console::Console con{console::Platform{platform, platform, files, platform, platform}};
+  const std::vector<double>& v = values();
+  size_t i = 0;
+  for (auto _ : state) {
+    con.row = 1;
+    con.column = 1;
+    console::printTemplate(con, "+#####.##", console::Value::doubleValue(v[i++ & 1023]));
+    benchmark::DoNotOptimize(con.cells.data());
+  }
+}
+BENCHMARK(BM_PrintTemplate);
+
+void BM_SnprintfSigned(benchmark::State& state) {
+  const std::vector<double>& v = values();
+  char buffer[64];
+  size_t i = 0;
+  for (auto _ : state) {
+    int n = std::snprintf(buffer, sizeof buffer, "%+9.2f", v[i++ & 1023]);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(buffer);
+  }
+}
+BENCHMARK(BM_SnprintfSigned);
+
+void BM_DecimalText(benchmark::State& state) {
+  const std::vector<double>& v = values();
+  size_t i = 0;
+  for (auto _ : state) {
+    console::Text t = console::decimalText(v[i++ & 1023]);
+    benchmark::DoNotOptimize(t);
+  }
+}
+BENCHMARK(BM_DecimalText);
+
+void BM_SnprintfG(benchmark::State& state) {
+  const std::vector<double>& v = values();
+  char buffer[64];
+  size_t i = 0;
+  for (auto _ : state) {
+    int n = std::snprintf(buffer, sizeof buffer, "%.16g", v[i++ & 1023]);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(buffer);
+  }
+}
+BENCHMARK(BM_SnprintfG);
+
+}  // namespace
+
+BENCHMARK_MAIN();
