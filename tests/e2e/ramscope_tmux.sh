@@ -159,6 +159,23 @@ check "unknown value exit 2" [ "$rc" = 2 ]
 check "unknown value nothing drawn" [ -z "$out" ]
 check "unknown value message" grep -q "RAMSCOPE_CMOS=at256.*at128+mca, at128, at64, at64+mca, mca, none, hw" "$work/err2"
 
+# ---- hw where the ports cannot be had (an ordinary user): exit 1, a clear message.
+as_user=()
+if [ "$(id -u)" -ne 0 ]; then
+  as_user=(env)
+elif command -v setpriv > /dev/null; then
+  as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+fi
+if [ ${#as_user[@]} -gt 0 ]; then
+  cp "$bin" "$work/ramscope-user" && chmod 755 "$work" "$work/ramscope-user"
+  out=$(cd / && RAMSCOPE_CMOS=hw "${as_user[@]}" "$work/ramscope-user" < /dev/null 2> "$work/err3")
+  rc=$?
+  check "hw without port access exit 1" [ "$rc" = 1 ]
+  check "hw without port access nothing drawn" [ -z "$out" ]
+  check "hw without port access message" grep -q "RAMSCOPE_CMOS=hw: cannot get I/O ports 70h-71h and 74h-76h" "$work/err3"
+  check "hw --help works without port access" grep -q RAMSCOPE_CMOS <<< "$(RAMSCOPE_CMOS=hw "${as_user[@]}" "$work/ramscope-user" --help)"
+fi
+
 # ---- --help and --version touch nothing.
 check "--version" [ "$("$bin" --version)" = "2.58" ]
 check "--help names RAMSCOPE_CMOS" grep -q RAMSCOPE_CMOS <<< "$("$bin" --help)"
