@@ -20,7 +20,9 @@ bool HardwareBus::acquire(std::string& message) {
     const int error = errno;
     message = "ramscope: RAMSCOPE_CMOS=hw: cannot get I/O ports 70h-71h and 74h-76h (";
     message += std::strerror(error);
-    message += error == EPERM ? "; run as root, or with CAP_SYS_RAWIO)" : ")";
+    if (error == EPERM) message += "; run as root, or with CAP_SYS_RAWIO";
+    if (error == ENOSYS) message += "; this kernel gives programs no port access";
+    message += ")";
     return false;
   }
   return true;
