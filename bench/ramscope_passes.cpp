@@ -34,7 +34,8 @@ struct LiveViewer {
   hosted::SimulatedBus bus;
   ramscope::Viewer viewer;
 
-  explicit LiveViewer(hosted::TimeSource time) : bus(hosted::CmosChoice::At128Mca, std::move(time)) {
+  explicit LiveViewer(hosted::TimeSource time)
+      : bus(hosted::CmosChoice::At128Mca, std::move(time)) {
     ramscope::probeAndReport(con, bus, viewer.rtcRam, viewer.mcaRam);
     console::setColor(con, 7);
     console::printText(con, "Ramscope: Indicated CMOS RTC date and time is ");
@@ -55,8 +56,8 @@ void runPasses(benchmark::State& state, LiveViewer& live) {
   }
   state.counters["passes_per_s"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["cells_per_pass"] =
-      static_cast<double>(live.platform.cells - cellsBefore) / static_cast<double>(state.iterations());
+  state.counters["cells_per_pass"] = static_cast<double>(live.platform.cells - cellsBefore) /
+                                     static_cast<double>(state.iterations());
 }
 
 // The host's clock: the seconds tick, status registers A and C change now and then.

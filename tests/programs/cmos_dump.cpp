@@ -13,7 +13,9 @@ unsigned readRegister(unsigned reg) {
   return inb(0x71);
 }
 
-unsigned fromBcd(unsigned b) { return (b >> 4) * 10 + (b & 15); }
+unsigned fromBcd(unsigned b) {
+  return (b >> 4) * 10 + (b & 15);
+}
 
 }  // namespace
 
@@ -25,10 +27,12 @@ int main() {
   for (int tries = 0; tries < 100000 && (readRegister(0x0A) & 0x80); ++tries) {
   }
   unsigned regs[128];
-  for (unsigned r = 0; r < 128; ++r) regs[r] = readRegister(r);
+  for (unsigned r = 0; r < 128; ++r)
+    regs[r] = readRegister(r);
   for (unsigned row = 0; row < 8; ++row) {
     std::printf("cmos %02X:", row * 16);
-    for (unsigned c = 0; c < 16; ++c) std::printf(" %02X", regs[row * 16 + c]);
+    for (unsigned c = 0; c < 16; ++c)
+      std::printf(" %02X", regs[row * 16 + c]);
     std::printf("\n");
   }
   std::printf("clock %02u%02u-%02u-%02u %02u:%02u:%02u\n", fromBcd(regs[0x32]), fromBcd(regs[9]),
