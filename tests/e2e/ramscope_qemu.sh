@@ -14,9 +14,10 @@ trap 'rm -rf "$work"' EXIT
 
 case $(uname -m) in x86_64) ;; *) echo "skipped: needs an x86-64 host"; exit 77 ;; esac
 
+static_busybox() { [ -x /bin/busybox ] && ldd /bin/busybox 2>&1 | grep -q 'not a dynamic'; }
 need=()
 command -v qemu-system-x86_64 > /dev/null || need+=(qemu-system-x86)
-[ -x /bin/busybox ] && /bin/busybox --list 2> /dev/null | grep -qx poweroff || need+=(busybox-static)
+static_busybox || need+=(busybox-static)
 command -v cpio > /dev/null || need+=(cpio)
 if [ ${#need[@]} -gt 0 ]; then
   if [ "$(id -u)" -eq 0 ] && command -v apt-get > /dev/null; then
@@ -27,10 +28,7 @@ if [ ${#need[@]} -gt 0 ]; then
     exit 77
   fi
 fi
-if ! ldd /bin/busybox 2>&1 | grep -q 'not a dynamic'; then
-  echo "skipped: /bin/busybox is not static (install busybox-static)"
-  exit 77
-fi
+static_busybox || { echo "skipped: /bin/busybox is not static (install busybox-static)"; exit 77; }
 
 # The kernel: Debian's cloud kernel, only its vmlinuz kept, outside the source tree.
 mkdir -p "$cache"
