@@ -26,8 +26,10 @@ still = runs["BM_LivePassStillClock/1"]
 print(f"ramscope_live_passes: {host['passes_per_s']:.0f} passes/s")
 print(f"ramscope_pass_time: {host['real_time'] / 1000:.1f} us")
 print(f"ramscope_pass_time_without_signal_blocking: {unblocked['real_time'] / 1000:.1f} us")
-print(f"ramscope_cells_per_pass_host_clock: {host['cells_per_pass']:.4f} cells")
-print(f"ramscope_cells_per_pass_unchanged: {still['cells_per_pass']:.4f} cells")
+print(f"ramscope_chars_printed_per_pass_host_clock: {host['chars_per_pass']:.4f} chars")
+print(f"ramscope_cells_changed_per_pass_host_clock: {host['cells_per_pass']:.4f} cells")
+print(f"ramscope_chars_printed_per_pass_unchanged: {still['chars_per_pass']:.4f} chars")
+print(f"ramscope_cells_changed_per_pass_unchanged: {still['cells_per_pass']:.4f} cells")
 PY
 
 if ! command -v tmux > /dev/null; then

@@ -51,13 +51,20 @@ struct LiveViewer {
 void runPasses(benchmark::State& state, LiveViewer& live) {
   live.bus.blockSignals = state.range(0) != 0;
   const long cellsBefore = live.platform.cells;
+  long registersRedrawn = 0;
   for (auto _ : state) {
+    const auto drawn = live.viewer.shownValues;
     benchmark::DoNotOptimize(ramscope::refreshPass(live.con, live.bus, live.viewer));
+    for (size_t r = 0; r < drawn.size(); ++r)
+      registersRedrawn += drawn[r] != live.viewer.shownValues[r];
   }
-  state.counters["passes_per_s"] =
-      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  state.counters["cells_per_pass"] = static_cast<double>(live.platform.cells - cellsBefore) /
-                                     static_cast<double>(state.iterations());
+  const auto passes = static_cast<double>(state.iterations());
+  state.counters["passes_per_s"] = benchmark::Counter(passes, benchmark::Counter::kIsRate);
+  // What the pass hands to the console (19 date characters, two per redrawn register), and
+  // what reaches the display (cells whose content changed).
+  state.counters["chars_per_pass"] = 19.0 + 2.0 * static_cast<double>(registersRedrawn) / passes;
+  state.counters["cells_per_pass"] =
+      static_cast<double>(live.platform.cells - cellsBefore) / passes;
 }
 
 // The host's clock: the seconds tick, status registers A and C change now and then.
