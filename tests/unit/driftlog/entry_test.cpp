@@ -59,7 +59,9 @@ struct EntryCase {
   std::string row2;  // "" for a one-row entry
 };
 
-void PrintTo(const EntryCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const EntryCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class EntryText : public ::testing::TestWithParam<EntryCase> {};
 
