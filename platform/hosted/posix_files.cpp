@@ -34,10 +34,10 @@ bool sameIgnoringCase(const std::string& a, const char* b) {
 void splitName(const std::string& name, std::string& directory, std::string& last) {
   const size_t slash = name.rfind('/');
   if (slash == std::string::npos) {
-    directory = ".";
+    directory = std::string(1, '.');
     last = name;
   } else {
-    directory = slash == 0 ? "/" : name.substr(0, slash);
+    directory = name.substr(0, slash == 0 ? 1 : slash);
     last = name.substr(slash + 1);
   }
 }

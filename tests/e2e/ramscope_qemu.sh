@@ -48,10 +48,8 @@ fi
 # The static programs: ramscope from its own build folder, and the register dump helper.
 # FindCurses names the shared libraries; a static link needs the archives (and tinfo last).
 static=$build/static
-archive() { g++ -print-file-name="$1"; }
 cmake -S "$source_dir" -B "$static" -DCMAKE_BUILD_TYPE=Release -DSTATIC_PROGRAMS=ON -DBUILD_TESTS=OFF \
-  -DCURSES_NCURSES_LIBRARY="$(archive libncursesw.a)" -DCURSES_CURSES_LIBRARY="$(archive libncursesw.a)" \
-  -DCURSES_FORM_LIBRARY="$(archive libformw.a)" -DCMAKE_CXX_STANDARD_LIBRARIES=-ltinfo > "$work/cmake.log" 2>&1 &&
+  > "$work/cmake.log" 2>&1 &&
   cmake --build "$static" -j"$(nproc)" --target ramscope >> "$work/cmake.log" 2>&1 ||
   { cat "$work/cmake.log"; echo "FAIL: static ramscope does not build"; exit 1; }
 g++ -static -O2 -o "$work/cmos_dump" "$source_dir/tests/programs/cmos_dump.cpp" ||
