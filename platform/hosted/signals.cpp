@@ -76,12 +76,19 @@ void installOne(int sig, void (*handler)(int)) {
   ++savedCount;
 }
 
+bool ignored(int sig) {
+  struct sigaction current {};
+  return sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 }  // namespace
 
 void install() {
   if (savedCount > 0) return;
-  for (int sig : endSignals)
-    installOne(sig, onEnd);
+  // A signal ignored from the start stays ignored (nohup, a background job of a script).
+  for (int sig : endSignals) {
+    if (!ignored(sig)) installOne(sig, onEnd);
+  }
   for (int sig : crashSignals)
     installOne(sig, onCrash);
   installOne(SIGTSTP, onSuspend);

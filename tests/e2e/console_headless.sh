@@ -51,7 +51,9 @@ kill "$writer"
 check "pauses: exit status $status" [ "$status" = 0 ]
 check "pauses: readings" [ "$(grep '^key:' "$out" | paste -sd, -)" = "key: 97,key: 0 80" ]
 
-# Signals end a headless run with the dump of the screen as it stood.
+# Signals end a headless run with the dump of the screen as it stood. Job control on, so that
+# the background demo does not start with SIGINT ignored (which it would keep ignoring).
+set -m
 for sig in INT TERM HUP; do
   mkfifo "$work/keys.$sig"
   "$demo" < "$work/keys.$sig" > "$out" &
@@ -68,6 +70,19 @@ for sig in INT TERM HUP; do
   dump_ok "SIG$sig"
   check "SIG$sig: the key before it" grep -qxF "key: 113" "$out"
 done
+set +m
+
+# A signal ignored from the start stays ignored (nohup): SIGHUP does not end the demo.
+(
+  trap '' HUP
+  exec "$demo" < <(sleep 1) > "$out"
+) &
+pid=$!
+sleep 0.3
+kill -s HUP "$pid"
+wait "$pid"
+check "ignored SIGHUP: ends by its input, status $?" [ "$?" = 0 ]
+check "ignored SIGHUP: dump" [ "$(wc -l < "$out")" = 25 ]
 
 # The fatal error ends with status 0 and its message in the dump.
 printf 'b1c' | "$demo" > "$out"
