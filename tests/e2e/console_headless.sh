@@ -54,7 +54,13 @@ check "pauses: readings" [ "$(grep '^key:' "$out" | paste -sd, -)" = "key: 97,ke
 # Signals end a headless run with the dump of the screen as it stood. Job control on, so that
 # the background demo does not start with SIGINT ignored (which it would keep ignoring).
 set -m
+ignored_here=$((16#$(awk '/^SigIgn:/ { print $2 }' /proc/$$/status)))
 for sig in INT TERM HUP; do
+  number=$(kill -l "$sig")
+  if (((ignored_here >> (number - 1)) & 1)); then
+    echo "SIG$sig is ignored by this run's shell: not tested"
+    continue
+  fi
   mkfifo "$work/keys.$sig"
   "$demo" < "$work/keys.$sig" > "$out" &
   pid=$!
@@ -62,10 +68,15 @@ for sig in INT TERM HUP; do
   printf 'q' >&3
   sleep 0.5  # nothing shows while it runs: give it time to take the key
   kill -s "$sig" "$pid"
+  for _ in $(seq 100); do
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.05
+  done
+  kill -s KILL "$pid" 2> /dev/null && fail "SIG$sig did not end the demo"
   { wait "$pid"; } 2> /dev/null
   status=$?
   exec 3>&-
-  want=$((128 + $(kill -l "$sig")))
+  want=$((128 + number))
   check "SIG$sig: status $status, want $want" [ "$status" = "$want" ]
   dump_ok "SIG$sig"
   check "SIG$sig: the key before it" grep -qxF "key: 113" "$out"
