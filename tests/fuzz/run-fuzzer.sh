@@ -15,7 +15,9 @@ sources=("$top"/console/*.cpp "$top/tests/support/test_platform.cpp"
   "$here/format_fuzz.cpp")
 "$cxx" -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$top" "${sources[@]}" -o "$out/format_fuzzer"
-# New inputs go to a scratch folder; the kept corpus is only read (merge it by hand when worth it).
+# New inputs go to a scratch folder; the kept corpus is only read. To refresh the kept corpus with
+# a small set that still covers every edge:
+#   build-fuzz/format_fuzzer -merge=1 -use_counters=0 NEW_DIR tests/fuzz/corpus build-fuzz/corpus
 scratch="$out/corpus"
 mkdir -p "$scratch"
 cd "$out"
