@@ -35,13 +35,24 @@ check() { # description, then a command that must succeed
   if "$@"; then pass; else fail "$what"; fi
 }
 
+# new_server ARGS...: a fresh server for this script's socket, with its session (ARGS for
+# new-session). A server that is still going away can refuse the first tries.
+new_server() {
+  tmux -L "$sock" kill-server 2> /dev/null
+  for _ in $(seq 20); do
+    tmux -L "$sock" -f "$work/tmux.conf" new-session -d "$@" 2> /dev/null && return 0
+    sleep 0.1
+  done
+  echo "tmux did not start"
+  return 1
+}
+
 # start_pane WIDTH HEIGHT TERM COMMAND...: a fresh server whose pane runs COMMAND in a shell that
 # notes `stty -g` before and after, the exit status, and the program's pid. LANG is $pane_lang
 # (C.UTF-8 when unset).
 start_pane() {
   local width=$1 height=$2 term=$3
   shift 3
-  tmux -L "$sock" kill-server 2> /dev/null
   rm -f "$work"/pid "$work"/rc "$work"/before "$work"/after "$work"/stderr
   printf 'set -g default-terminal %s\nset -g status off\n' "$term" > "$work/tmux.conf"
   {
@@ -53,16 +64,14 @@ start_pane() {
     echo "stty -g > after"
     echo "exec sleep 600"
   } > "$work/run"
-  tmux -L "$sock" -f "$work/tmux.conf" new-session -d -x "$width" -y "$height" \
+  new_server -x "$width" -y "$height" \
     -e LANG="${pane_lang:-C.UTF-8}" -e LC_ALL= "bash --norc --noprofile $work/run"
 }
 
 # start_shell WIDTH HEIGHT TERM: a fresh server whose pane runs an interactive shell.
 start_shell() {
-  tmux -L "$sock" kill-server 2> /dev/null
   printf 'set -g default-terminal %s\nset -g status off\n' "$3" > "$work/tmux.conf"
-  tmux -L "$sock" -f "$work/tmux.conf" new-session -d -x "$1" -y "$2" \
-    -e LANG=C.UTF-8 -e LC_ALL= -e PS1='$ ' "bash --norc --noprofile -i"
+  new_server -x "$1" -y "$2" -e LANG=C.UTF-8 -e LC_ALL= -e PS1='$ ' "bash --norc --noprofile -i"
   wait_for '$' > /dev/null
 }
 
