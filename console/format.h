@@ -24,6 +24,8 @@ struct Value {
   static constexpr Value textValue(TextView v) { return {Kind::Text, 0, 0, 0, v}; }
 };
 
+// An empty template, one without any field, or no value at all is "Illegal function call", raised
+// before anything is written. An infinity or NaN, having no digits, shows as "%" and INF or NAN.
 void printTemplate(Console& con, TextView templ, std::span<const Value> values);
 void printTemplateLine(Console& con, TextView templ, std::span<const Value> values);
 
@@ -38,6 +40,7 @@ void printTemplateLine(Console& con, TextView templ, V... values) {
   printTemplateLine(con, templ, std::span<const Value>(list));
 }
 
+// A negative zero is zero (" 0"); infinities and NaN give " INF", "-INF" and " NAN".
 Text decimalText(int16_t n);
 Text decimalText(int32_t n);
 Text decimalText(float x);

@@ -98,7 +98,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (check & 1) console::padDigits(con, n, 1 + (check >> 1) % 11);
       if (check & 0x80) console::hexDigits(con, n, 1 + (check >> 1) % 4);
     }
-    console::printTemplate(con, templ, std::span<const console::Value>(values));
+    if (check & 0x40) {
+      console::printTemplateLine(con, templ, std::span<const console::Value>(values));
+    } else {
+      console::printTemplate(con, templ, std::span<const console::Value>(values));
+    }
     console::endProgram(con);
   });
   return 0;
