@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Templates and number text against snprintf, measured side by side in one run:
 # printTemplate("+#####.##") vs snprintf("%+9.2f") and decimalText vs snprintf("%.16g"),
-# each on the same 1024 doubles. Prints the times (ns per call) and the ratios.
+# each on the same 1024 doubles, and decimalText vs snprintf over the whole exponent range.
+# Prints the times (ns per call) and the ratios.
 set -euo pipefail
 build=$1
 bench=$build/bench/format_bench
@@ -24,4 +25,9 @@ print(f"printTemplate/snprintf ratio: {pt / sf:.2f} x")
 print(f"format_decimalText: {dt:.1f} ns")
 print(f"format_snprintf_16g: {sg:.1f} ns")
 print(f"decimalText/snprintf ratio: {dt / sg:.2f} x")
+# Exponents over the whole double range (the big-number paths), for reference.
+wd, wg = runs["BM_DecimalTextWholeRange"], runs["BM_SnprintfGWholeRange"]
+print(f"format_decimalText_whole_range: {wd:.1f} ns")
+print(f"format_snprintf_16g_whole_range: {wg:.1f} ns")
+print(f"decimalText_whole_range/snprintf_whole_range ratio: {wd / wg:.2f} x")
 PY

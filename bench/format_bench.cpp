@@ -4,8 +4,10 @@
 // formatting and character output, not presenting.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -90,6 +92,45 @@ void BM_SnprintfG(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SnprintfG);
+
+// Doubles from random bit patterns: exponents over the whole range, where the digits need the
+// big-number paths.
+const std::vector<double>& wideValues() {
+  static const std::vector<double> v = [] {
+    std::mt19937_64 rng(43);
+    std::vector<double> out;
+    while (out.size() < 1024) {
+      double x;
+      uint64_t bits = rng();
+      std::memcpy(&x, &bits, sizeof x);
+      if (std::isfinite(x)) out.push_back(x);
+    }
+    return out;
+  }();
+  return v;
+}
+
+void BM_DecimalTextWholeRange(benchmark::State& state) {
+  const std::vector<double>& v = wideValues();
+  size_t i = 0;
+  for (auto _ : state) {
+    console::Text t = console::decimalText(v[i++ & 1023]);
+    benchmark::DoNotOptimize(t);
+  }
+}
+BENCHMARK(BM_DecimalTextWholeRange);
+
+void BM_SnprintfGWholeRange(benchmark::State& state) {
+  const std::vector<double>& v = wideValues();
+  char buffer[64];
+  size_t i = 0;
+  for (auto _ : state) {
+    int n = std::snprintf(buffer, sizeof buffer, "%.16g", v[i++ & 1023]);
+    benchmark::DoNotOptimize(n);
+    benchmark::DoNotOptimize(buffer);
+  }
+}
+BENCHMARK(BM_SnprintfGWholeRange);
 
 }  // namespace
 
