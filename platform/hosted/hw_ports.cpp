@@ -43,6 +43,7 @@ uint8_t HardwareBus::in(uint16_t port) {
 }
 
 void HardwareBus::out(uint16_t port, uint8_t value) {
+  holdSignalsBeforeWrite(port);
 #if RAMSCOPE_HAVE_PORTS
   outb(value, port);
 #else

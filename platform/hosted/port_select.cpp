@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/hosted/hosted.h"
+#include "platform/hosted/signals.h"
 
 namespace hosted {
 
@@ -21,7 +22,12 @@ constexpr ChoiceName choiceNames[] = {
 };
 
 int stretchDepth = 0;
+bool blocked = false;
 sigset_t maskBefore;
+
+bool isDataPort(uint16_t port) {
+  return port == 0x71 || port == 0x76;
+}
 
 }  // namespace
 
@@ -41,21 +47,34 @@ std::string_view cmosChoiceName(CmosChoice choice) {
 }
 
 void signalsOff() {
-  if (stretchDepth++ > 0) return;
+  if (stretchDepth++ == 0) signals::setInsideStretch(true);
+}
+
+void signalsHold() {
+  if (stretchDepth == 0 || blocked) return;
   sigset_t all;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &maskBefore);
+  blocked = true;
 }
 
 void signalsOn() {
   if (stretchDepth == 0 || --stretchDepth > 0) return;
-  sigprocmask(SIG_SETMASK, &maskBefore, nullptr);
+  if (blocked) {
+    blocked = false;
+    sigprocmask(SIG_SETMASK, &maskBefore, nullptr);
+  }
+  signals::setInsideStretch(false);
   // A signal that arrived inside the stretch has run its handler by now; end here, outside.
   endIfRequested();
 }
 
 bool insideSignalStretch() {
   return stretchDepth > 0;
+}
+
+void holdSignalsBeforeWrite(uint16_t port) {
+  if (isDataPort(port)) signalsHold();
 }
 
 SimulatedBus::SimulatedBus(CmosChoice choice, TimeSource time) {
@@ -90,6 +109,7 @@ uint8_t SimulatedBus::in(uint16_t port) {
 }
 
 void SimulatedBus::out(uint16_t port, uint8_t value) {
+  if (blockSignals && isDataPort(port)) signalsHold();
   note(PortAccess::Kind::Out, port, value);
   if (rtc_ && port == 0x70) rtc_->writeIndex(value);
   if (rtc_ && port == 0x71) rtc_->writeData(value);

@@ -26,9 +26,14 @@ std::string_view cmosChoiceName(CmosChoice choice);
 // The hosted interrupts-off stretch: every blockable signal is blocked, so no handler runs and
 // the program cannot be ended while a register holds a test value. Stretches may nest; when the
 // outermost ends, a pending SIGINT/SIGTERM/SIGHUP ends the program there.
+// The signal mask is set only once a stretch writes a data port (the first write that can put a
+// test value into a register): a stretch that only selects and reads a register changes nothing
+// that needs guarding, and the live loop's hundreds of reads a pass then cost no system call.
 void signalsOff();
 void signalsOn();
 bool insideSignalStretch();
+// Blocks every signal, inside a stretch, before a write to the data port `port` (71h or 76h).
+void holdSignalsBeforeWrite(uint16_t port);
 
 // One access as the simulated bus saw it.
 struct PortAccess {

@@ -14,6 +14,7 @@ namespace {
 std::atomic<int> ending{0};
 std::atomic<bool> suspendAsked{false};
 std::atomic<bool> resizeAsked{false};
+std::atomic<bool> insideStretch{false};
 
 constexpr int endSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
@@ -40,7 +41,7 @@ std::atomic<bool> restoring{false};
 
 void onEnd(int sig) {
   int expected = 0;
-  if (!ending.compare_exchange_strong(expected, sig)) {
+  if (!ending.compare_exchange_strong(expected, sig) && !insideStretch.load()) {
     // A second request while the first waits for a safe point: the program is not reaching
     // one, so the terminal is put back and the signal ends the process now.
     emergencyRestore();
@@ -99,6 +100,10 @@ void uninstall() {
   for (int i = 0; i < savedCount; ++i)
     sigaction(saved[i].signal, &saved[i].action, nullptr);
   savedCount = 0;
+}
+
+void setInsideStretch(bool inside) {
+  insideStretch = inside;
 }
 
 int endingSignal() {

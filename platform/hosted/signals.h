@@ -12,6 +12,10 @@ void install();
 // Puts back the dispositions that install() replaced.
 void uninstall();
 
+// Marks the stretches in which the CMOS layer keeps port accesses together. A further end
+// request inside one only waits: the stretch's end is the next safe point.
+void setInsideStretch(bool inside);
+
 // The signal that asked the program to end, 0 when none has.
 int endingSignal();
 // Takes a pending suspend (Ctrl+Z) or resize request; true when there was one.

@@ -29,22 +29,46 @@ bool signalBlocked(int sig) {
   return sigismember(&now, sig) == 1;
 }
 
-TEST(Stretch, BlocksEverySignalExactlyWhileInterruptsAreOff) {
+TEST(Stretch, BlocksEverySignalFromTheFirstDataWriteToTheEndOfTheStretch) {
   StoppedClock clock(2026, 12, 22, 13, 45, 7);
   SimulatedBus sim(CmosChoice::At128Mca, clock.source());
+  std::vector<PortAccess> record;
+  sim.record = &record;
   TweakBus bus(sim);
-  long accesses = 0, unblocked = 0;
+  // Follows the record: a stretch is guarded from its first data-port write on.
+  size_t seen = 0;
+  bool written = false;
+  long guarded = 0, unguardedWrites = 0, unblocked = 0, readOnlyBlocked = 0;
   bus.afterAccess = [&] {
-    ++accesses;
+    for (; seen < record.size(); ++seen) {
+      const PortAccess& a = record[seen];
+      if (a.kind == PortAccess::Kind::Off) written = false;
+      if (a.kind == PortAccess::Kind::Out && (a.port == 0x71 || a.port == 0x76)) {
+        written = true;
+        unguardedWrites += !a.interruptsOff;
+      }
+    }
+    int blockedNow = 0;
     for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGALRM, SIGUSR1}) {
-      unblocked += !signalBlocked(sig);
+      blockedNow += signalBlocked(sig);
+    }
+    if (written) {
+      ++guarded;
+      unblocked += 7 - blockedNow;
+    } else {
+      readOnlyBlocked += blockedNow;
     }
   };
   testing_support::TestPlatform p;
   p.pushNoKey(2);
   p.run([&](console::Console& con) { ramscope::ramscopeMain(con, bus); });
-  EXPECT_GT(accesses, 48 * 10 + 128 * 8);
+  // Every probe step writes a test value and its restore: from the first of them on, all of
+  // the step's accesses (at least the read-back, the restore and its index) are guarded.
+  EXPECT_GE(guarded, 48 * 5 + 128 * 4);
+  EXPECT_EQ(unguardedWrites, 0);
   EXPECT_EQ(unblocked, 0);
+  // The live loop's reads set no mask.
+  EXPECT_EQ(readOnlyBlocked, 0);
   // Outside the stretches (at the key polls and after the end) nothing stays blocked.
   EXPECT_FALSE(signalBlocked(SIGINT));
   EXPECT_FALSE(signalBlocked(SIGTERM));
