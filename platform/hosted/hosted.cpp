@@ -56,7 +56,7 @@ class HostKeyboard final : public console::Keyboard {
       keys_.enterRawMode();
     }
     if (signals::takeResize()) presenter_.resized();
-    presenter_.flush();
+    presenter_.present();
     std::optional<KeyReading> key = keys_.poll(1);
     endIfRequested();
     if (!key) return 0;

@@ -25,8 +25,11 @@ class Presenter : public console::Display {
   }
   void bell() override {}
 
-  // At every key poll: sends what changed since the last one.
+  // Sends what changed since the last flush, now.
   virtual void flush() {}
+  // At every key poll: sends what changed, but may hold changes back for a few milliseconds so
+  // that a burst of them (a register that flips and flips back) goes out as one update.
+  virtual void present() { flush(); }
   // Ctrl+Z: gives the terminal back before the process stops, takes it again afterwards.
   virtual void suspend() {}
   virtual void resume() {}

@@ -108,7 +108,7 @@ int TerminalPresenter::colourPair(int foreground, int background) {
 }
 
 void TerminalPresenter::drawCell(int row, int column, console::Cell cell) {
-  dirty_ = true;
+  markDirty();
   if (!active_ || tooSmall_) return;
   int foreground = cell.attribute & 0x0f;
   int background = (cell.attribute >> 4) & 0x07;
@@ -146,12 +146,25 @@ void TerminalPresenter::redrawAll() {
       }
     }
   }
-  dirty_ = true;
+  markDirty();
 }
 
 void TerminalPresenter::showCursor(int row, int column) {
+  if (row == cursorRow_ && column == cursorColumn_) return;
   Presenter::showCursor(row, column);
+  markDirty();
+}
+
+void TerminalPresenter::markDirty() {
+  if (!dirty_) firstChange_ = std::chrono::steady_clock::now();
   dirty_ = true;
+}
+
+void TerminalPresenter::present() {
+  // A change waits this long for the ones that follow it, so that a burst goes out as one
+  // update: the eye cannot tell the delay, the line can tell the bytes.
+  constexpr auto burst = std::chrono::milliseconds(15);
+  if (dirty_ && std::chrono::steady_clock::now() - firstChange_ >= burst) flush();
 }
 
 void TerminalPresenter::flush() {
@@ -180,7 +193,7 @@ void TerminalPresenter::resume() {
   if (!active_) return;
   // The first refresh after endwin takes the terminal again; everything is sent anew.
   clearok(curscr, TRUE);
-  dirty_ = true;
+  markDirty();
   resized();
 }
 

@@ -3,6 +3,8 @@
 // locale is not UTF-8). Cells are sent only at key polls, the bell and the end.
 #pragma once
 
+#include <chrono>
+
 #include <termios.h>
 
 #include <memory>
@@ -25,6 +27,7 @@ class TerminalPresenter final : public Presenter {
   void showCursor(int row, int column) override;
   void bell() override;
   void flush() override;
+  void present() override;
   void suspend() override;
   void resume() override;
   void resized() override;
@@ -35,6 +38,8 @@ class TerminalPresenter final : public Presenter {
   void drawCell(int row, int column, console::Cell cell) override;
 
  private:
+  // Notes that something waits to be sent (and since when).
+  void markDirty();
   TerminalPresenter(bool utf8) : utf8_(utf8) {}
   void redrawAll();
   int colourPair(int foreground, int background);
@@ -43,6 +48,7 @@ class TerminalPresenter final : public Presenter {
   bool active_ = false;
   bool tooSmall_ = false;
   bool dirty_ = true;
+  std::chrono::steady_clock::time_point firstChange_{};  // of the changes not yet sent
   bool alternateScreen_ = false;
   bool coloursAvailable_ = false;
   bool sixteenColours_ = false;
