@@ -199,7 +199,7 @@ uint8_t SimRtc::statusC(const LocalTime& now) const {
 }
 
 uint8_t SimRtc::peek(int reg) const {
-  const LocalTime now = time_();
+  // Only the clock and status registers ask for the time: the RAM reads of a pass stay cheap.
   switch (reg) {
     case Seconds:
     case Minutes:
@@ -210,13 +210,13 @@ uint8_t SimRtc::peek(int reg) const {
     case Year:
     case Century:
     case Ps2Century:
-      return timeRegister(reg, now);
+      return timeRegister(reg, time_());
     case StatusA: {
-      const bool updating = now.micros >= 1000000 - uipMicros;
+      const bool updating = time_().micros >= 1000000 - uipMicros;
       return static_cast<uint8_t>((ram_[StatusA] & 0x7F) | (updating ? aUip : 0));
     }
     case StatusC:
-      return statusC(now);
+      return statusC(time_());
     case StatusD:
       return dVrt;
     default:
