@@ -8,7 +8,7 @@
 way_out() {
   local name=$1 status=$2
   shift 2
-  start_pane 80 25 tmux-256color "$demo"
+  start_pane 80 25 tmux-256color "$work" "$demo"
   wait_for "line 15" > /dev/null || {
     fail "$name: the demo did not start"
     return
@@ -31,7 +31,7 @@ way_out() {
   fi
 }
 
-send_signal() { kill -s "$1" "$(demo_pid)"; }
+send_signal() { kill -s "$1" "$(pane_pid)"; }
 
 way_out "Ctrl+C" 130 keys C-c
 way_out "SIGINT" 130 send_signal INT

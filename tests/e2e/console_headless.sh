@@ -109,7 +109,7 @@ version=$("$demo" other --version < /dev/null)
 check "--version" [ "$version" = "console_demo 1.0" ]
 
 # A terminal for the keys, a file for the screen: raw keys from the terminal, dump at the end.
-start_pane 80 25 tmux-256color sh -c "exec \"\$0\" > $(printf %q "$out")" "$demo"
+start_pane 80 25 tmux-256color "$work" sh -c "exec \"\$0\" > $(printf %q "$out")" "$demo"
 sleep 0.3
 keys -l "x"
 keys Up Escape

@@ -3,19 +3,10 @@
 # arriving as BIOS readings, and Esc ending it with the terminal as it was.
 . "$(dirname "$0")/console_lib.bash"
 
-start_pane 80 25 tmux-256color "$demo"
+start_pane 80 25 tmux-256color "$work" "$demo"
 wait_for "line 15" || {
   fail "the demo did not start"
-  # A locale without UTF-8: ASCII stand-ins, never a raw byte.
-pane_lang=C start_pane 80 25 tmux-256color "$demo"
-wait_for "line 15" || fail "the demo did not start under LANG=C"
-check "stand-ins for 0-31" [ "$(capture | sed -n 3p)" = " oo*****#oomfdd*><|!PS-|^v><L-^v" ]
-check "stand-ins for 192-223" [ "$(capture | sed -n 9p)" = "++++-++++++++-+++++++++++++#####" ]
-keys Escape
-wait_end
-check "stty after Esc (LANG=C)" modes_kept
-
-finish
+  finish
   exit 1
 }
 screen=$(capture)
@@ -63,7 +54,7 @@ check "final screen stays" grep -qF "key: 122" <<< "$after"
 check "glyphs stay" grep -qF "╔╩╦╠═╬" <<< "$after"
 
 # The same on an 8-colour terminal: bright colours come out bold.
-start_pane 80 25 screen "$demo"
+start_pane 80 25 screen "$work" "$demo"
 wait_for "line 15" || fail "the demo did not start under TERM=screen"
 colour=$(capture -e | sed -n 11p)
 check "8 colours: bold for 8 and 15: $(cat -v <<< "$colour")" grep -q $'\e\\[1m' <<< "$colour"
@@ -72,7 +63,7 @@ wait_end
 check "stty after Esc (TERM=screen)" modes_kept
 
 # A locale without UTF-8: ASCII stand-ins, never a raw byte.
-pane_lang=C start_pane 80 25 tmux-256color "$demo"
+pane_lang=C start_pane 80 25 tmux-256color "$work" "$demo"
 wait_for "line 15" || fail "the demo did not start under LANG=C"
 check "stand-ins for 0-31" [ "$(capture | sed -n 3p)" = " oo*****#oomfdd*><|!PS-|^v><L-^v" ]
 check "stand-ins for 192-223" [ "$(capture | sed -n 9p)" = "++++-++++++++-+++++++++++++#####" ]

@@ -5,7 +5,7 @@
 
 for size in "79 25" "80 24" "40 10"; do
   read -r width height <<< "$size"
-  start_pane "$width" "$height" tmux-256color "$demo"
+  start_pane "$width" "$height" tmux-256color "$work" "$demo"
   wait_end || fail "${width}x$height: the demo did not end"
   check "${width}x$height: exit status $(exit_status)" [ "$(exit_status)" = 1 ]
   message=$(cat "$work/stderr")
@@ -16,7 +16,7 @@ for size in "79 25" "80 24" "40 10"; do
 done
 
 # A bigger terminal: the screen at the top-left corner.
-start_pane 100 30 tmux-256color "$demo"
+start_pane 100 30 tmux-256color "$work" "$demo"
 wait_for "line 15" > /dev/null || fail "100x30: the demo did not start"
 check "100x30: row 25 at row 25" [ "$(capture | sed -n 25p)" = "Esc ends, 1 raises an error" ]
 

@@ -3,10 +3,7 @@
 # them, keys, Esc's final screen and cursor, the terminal restored after Esc, SIGINT and
 # SIGTERM, the missing-log run with its bell, and a log holding every byte value shown as glyphs.
 . "$(dirname "$0")/driftlog_lib.bash"
-command -v tmux > /dev/null || {
-  echo "tmux is missing"
-  exit 77
-}
+need_tmux
 
 logdir=$work/log
 mkdir -p "$logdir"
@@ -15,7 +12,7 @@ end_screen=$(cat "$fixtures/mixed_end.screen")
 home_screen=$(cat "$fixtures/mixed_home.screen")
 
 # The first page, Home, End, Ctrl+Home, Ctrl+End, then Esc.
-start_pane "$logdir" "$bin"
+start_pane 80 25 tmux-256color "$logdir" "$bin"
 check "the first page is the last page" wait_screen "$end_screen"
 same "first page" "$end_screen" "$(capture)"
 keys Home
@@ -34,7 +31,7 @@ sleep 0.3
 same "ignored keys change nothing" "$home_screen" "$(capture)"
 keys Escape
 check "Esc ends the program" wait_end
-check "exit status 0 after Esc" [ "$(cat "$work/rc")" = 0 ]
+check "exit status 0 after Esc" [ "$(exit_status)" = 0 ]
 check "stty -g the same before and after Esc" modes_kept
 same "Esc: the page moved up one row, rows 23-25 blank" "$(after_esc "$home_screen")" "$(capture)"
 check "Esc leaves the cursor on row 23, column 1: $(cursor)" [ "$(cursor)" = "22 0" ]
@@ -42,9 +39,9 @@ check "nothing on stderr" [ ! -s "$work/stderr" ]
 
 # Signals restore the terminal too.
 for signal in INT TERM; do
-  start_pane "$logdir" "$bin"
+  start_pane 80 25 tmux-256color "$logdir" "$bin"
   wait_screen "$end_screen" > /dev/null
-  kill -s "$signal" "$(cat "$work/pid")"
+  kill -s "$signal" "$(pane_pid)"
   check "SIG$signal ends the program" wait_end
   check "stty -g the same before and after SIG$signal" modes_kept
   check "SIG$signal leaves the screen readable" grep -qF "End of file" <<< "$(capture)"
@@ -54,9 +51,9 @@ done
 # sent to the terminal are recorded by script(1) between the program and the pane.
 empty=$work/empty
 mkdir -p "$empty"
-start_pane "$empty" script -q -e -c "$bin" "$work/typescript"
+start_pane 80 25 tmux-256color "$empty" script -q -e -c "$bin" "$work/typescript"
 check "missing log: the program ends" wait_end
-check "missing log: exit status 0" [ "$(cat "$work/rc")" = 0 ]
+check "missing log: exit status 0" [ "$(exit_status)" = 0 ]
 check "missing log: the message below the banner" \
   [ "$(capture | sed -n 2p)" = "Driftlog: ** DRIFTFIX.LOG is not in the current directory. **" ]
 check "missing log: the banner on row 1" grep -q "^Driftlog: Version 2.58 " <<< "$(capture | sed -n 1p)"
@@ -93,7 +90,7 @@ for presses in 0 3 6 9 12 15; do
     tmuxkeys+=(PageUp)
   done
   expected=$(cd "$bytes" && printf '%s' "$keyseq" | "$bin")
-  start_pane "$bytes" script -q -e -c "$bin" "$work/typescript"
+  start_pane 80 25 tmux-256color "$bytes" script -q -e -c "$bin" "$work/typescript"
   wait_for "Press Up" > /dev/null
   [ "$presses" -gt 0 ] && keys "${tmuxkeys[@]}"
   sleep 0.4

@@ -5,12 +5,8 @@
 # RAM as it was, and leave the clock's date and time right.
 # Needs qemu-system-x86, busybox-static, cpio and the Debian cloud kernel (fetched once into a
 # cache outside the source tree); installs what is missing when run as root, else skips.
-set -u
-build=$(cd "$1" && pwd)
-source_dir=$(cd "$2" && pwd)
+. "$(dirname "$0")/e2e_lib.bash"
 cache=${RAMSCOPE_QEMU_CACHE:-$build/qemu-cache}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 case $(uname -m) in x86_64) ;; *) echo "skipped: needs an x86-64 host"; exit 77 ;; esac
 
@@ -100,20 +96,9 @@ timeout 120 qemu-system-x86_64 -nographic -m 256 -no-reboot -accel tcg -rtc base
   -kernel "$kernel" -initrd "$work/initrd.gz" \
   -append 'console=ttyS0 panic=-1 quiet loglevel=3' < /dev/null > "$work/serial" 2>&1
 qemu_status=$?
-finish=$(date -u +%s)
+ended=$(date -u +%s)
 tr -d '\r' < "$work/serial" > "$work/log"
 
-failures=0
-checks=0
-check() {
-  local what=$1
-  shift
-  checks=$((checks + 1))
-  if ! "$@"; then
-    failures=$((failures + 1))
-    echo "FAIL: $what"
-  fi
-}
 # (The first line of the guest's output follows the firmware's terminal codes.)
 section() { sed -n "/=== $1\$/,/^=== /p" "$work/log" | sed '1d;$d'; }
 
@@ -140,11 +125,10 @@ done
 check "RAM 0Eh-7Fh unchanged (changed:${changed:- none})" [ -z "$changed" ]
 clock=$(section after | sed -n 's/^clock //p')
 shown=$(date -u -d "$clock" +%s 2> /dev/null || echo 0)
-check "the clock after the run is the host's UTC ($clock)" [ "$shown" -ge $((start - 2)) -a "$shown" -le $((finish + 2)) ]
+check "the clock after the run is the host's UTC ($clock)" [ "$shown" -ge $((start - 2)) -a "$shown" -le $((ended + 2)) ]
 
 if [ "$failures" -ne 0 ]; then
   echo "--- guest log"
   cat "$work/log"
 fi
-echo "ramscope_qemu: $((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish ramscope_qemu

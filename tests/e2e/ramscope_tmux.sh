@@ -2,67 +2,17 @@
 # ramscope in a real terminal: a private tmux server with an 80 x 25 pane (LANG=C.UTF-8), for
 # several RAMSCOPE_CMOS values: the screen as a person sees it, the clock ticking, a key
 # switching the grid, Esc ending, the terminal restored; and an unknown value refused.
-set -u
-build=$(cd "$1" && pwd)
+. "$(dirname "$0")/e2e_lib.bash"
 bin=$build/ramscope
-command -v tmux > /dev/null || { echo "tmux is missing"; exit 77; }
+need_tmux
 [ -x "$bin" ] || { echo "no $bin"; exit 1; }
-work=$(mktemp -d)
-sock=ramscope-e2e-$$-$RANDOM
-failures=0
-checks=0
-cleanup() {
-  tmux -L "$sock" kill-server 2> /dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
 
-check() {  # description, then a command that must succeed
-  local what=$1
-  shift
-  checks=$((checks + 1))
-  if ! "$@"; then
-    failures=$((failures + 1))
-    echo "FAIL: $what"
-  fi
-}
-has() { grep -qF -- "$2" <<< "$1"; }
 line() { sed -n "${2}p" <<< "$1"; }
 lacks() { ! grep -qF -- "$2" <<< "$1"; }
 
-# start CMOS: a fresh server whose pane runs ramscope with RAMSCOPE_CMOS=CMOS in a shell that
-# notes `stty -g` before and after, the exit status and stderr.
-start() {
-  tmux -L "$sock" kill-server 2> /dev/null
-  rm -f "$work"/rc "$work"/before "$work"/after "$work"/err
-  {
-    echo "cd '$work'"
-    echo "stty -g > before"
-    echo "RAMSCOPE_CMOS='$1' '$bin' 2> err"
-    echo 'echo $? > rc'
-    echo "stty -g > after"
-    echo "exec sleep 600"
-  } > "$work/run"
-  tmux -L "$sock" -f /dev/null new-session -d -x 80 -y 25 \
-    "env LANG=C.UTF-8 LC_ALL=C.UTF-8 sh $work/run"
-  tmux -L "$sock" set -g status off > /dev/null
-}
-screen() { tmux -L "$sock" capture-pane -p; }
-wait_for() {  # text: until the pane shows it (5 s)
-  for _ in $(seq 50); do
-    has "$(screen)" "$1" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-wait_end() {
-  for _ in $(seq 50); do
-    [ -s "$work/after" ] && return 0
-    sleep 0.1
-  done
-  return 1
-}
-same_modes() { [ -s "$work/before" ] && cmp -s "$work/before" "$work/after"; }
+# start CMOS: a fresh 80 x 25 pane (tmux's own default-terminal, LC_ALL=C.UTF-8) running
+# ramscope with RAMSCOPE_CMOS=CMOS.
+start() { pane_lc_all=C.UTF-8 start_pane 80 25 "" "$work" env RAMSCOPE_CMOS="$1" "$bin"; }
 near_now() {  # "YYYY/MM/DD hh:mm:ss": within a few seconds of the local time
   local shown
   shown=$(date -d "${1//\//-}" +%s 2> /dev/null) || return 1
@@ -85,7 +35,7 @@ numbers0="  0↑   1↑   2↑   3↑   4↑   5↑   6↑   7↑   8↑   9↑ 
 # ---- The default: both simulated RAMs, the RTC grid first.
 start ""
 check "default screen appears" wait_for "** CMOS RTC RAM **"
-s=$(screen)
+s=$(capture)
 check "row 1 RTC line" [ "$(line "$s" 1)" = "$rtc128" ]
 check "row 2 82360SL line" [ "$(line "$s" 2)" = "$mca" ]
 check "row 3 date field" grep -Eq "$date_re" <<< "$(line "$s" 3)"
@@ -100,54 +50,54 @@ field=$(line "$s" 3 | sed -E 's/.* is ([0-9/]+ [0-9:]+)\.$/\1/')
 check "date field shows the local time ($field)" near_now "$field"
 first=$(line "$s" 3)
 sleep 1.3
-check "the seconds tick in the date field" [ "$(line "$(screen)" 3)" != "$first" ]
-tmux -L "$sock" send-keys x
+check "the seconds tick in the date field" [ "$(line "$(capture)" 3)" != "$first" ]
+keys x
 check "x switches to the 82360SL grid" wait_for "** 82360(MCA)-type CMOS RAM **"
-check "its grid has 128 registers" grep -q ' 127↑$' <<< "$(line "$(screen)" 24)"
-check "the header stays" [ "$(line "$(screen)" 5)" = "$both" ]
-tmux -L "$sock" send-keys Right
+check "its grid has 128 registers" grep -q ' 127↑$' <<< "$(line "$(capture)" 24)"
+check "the header stays" [ "$(line "$(capture)" 5)" = "$both" ]
+keys Right
 check "an arrow key switches back" wait_for "** CMOS RTC RAM **"
-tmux -L "$sock" send-keys Escape
+keys Escape
 check "Esc ends" wait_end
-check "exit status 0" [ "$(cat "$work/rc" 2> /dev/null)" = 0 ]
-check "terminal modes restored" same_modes
-check "screen cleared at the end" lacks "$(screen)" "Ramscope"
-check "stderr says the RAMs were simulated" grep -q "simulated (RAMSCOPE_CMOS=at128+mca).*RAMSCOPE_CMOS=hw" "$work/err"
+check "exit status 0" [ "$(exit_status)" = 0 ]
+check "terminal modes restored" modes_kept
+check "screen cleared at the end" lacks "$(capture)" "Ramscope"
+check "stderr says the RAMs were simulated" grep -q "simulated (RAMSCOPE_CMOS=at128+mca).*RAMSCOPE_CMOS=hw" "$work/stderr"
 
 # ---- A 64-register RTC alone: four grid rows, any key ends.
 start at64
 check "at64 screen appears" wait_for "** CMOS RTC RAM **"
-s=$(screen)
+s=$(capture)
 check "at64 row 1" [ "$(line "$s" 1)" = "$rtc64" ]
 check "at64 row 2" [ "$(line "$s" 2)" = "$nomca" ]
 check "at64 prompt" [ "$(line "$s" 5)" = "$one" ]
 check "at64 grid ends on row 16" grep -q ' 63↑$' <<< "$(line "$s" 16)"
 check "at64 row 17 empty" [ -z "$(line "$s" 17)" ]
-tmux -L "$sock" send-keys a
+keys a
 check "at64 any key ends" wait_end
-check "at64 exit status 0" [ "$(cat "$work/rc" 2> /dev/null)" = 0 ]
-check "at64 terminal restored" same_modes
-check "at64 screen cleared" lacks "$(screen)" "Ramscope"
+check "at64 exit status 0" [ "$(exit_status)" = 0 ]
+check "at64 terminal restored" modes_kept
+check "at64 screen cleared" lacks "$(capture)" "Ramscope"
 
 # ---- at64+mca: the 82360SL grid after a key, then Esc.
 start at64+mca
 check "at64+mca screen appears" wait_for "** CMOS RTC RAM **"
-tmux -L "$sock" send-keys F1
+keys F1
 check "F1 switches" wait_for "** 82360(MCA)-type CMOS RAM **"
-tmux -L "$sock" send-keys Escape
+keys Escape
 check "at64+mca Esc ends" wait_end
-check "at64+mca terminal restored" same_modes
+check "at64+mca terminal restored" modes_kept
 
 # ---- No RTC RAM: the run ends after the banner and the screen stays.
 for value in mca none; do
   start "$value"
   check "$value ends by itself" wait_end
-  s=$(screen)
+  s=$(capture)
   check "$value row 1" [ "$(line "$s" 1)" = "$nortc" ]
   check "$value row 3 banner" [ "$(line "$s" 3)" = "$banner" ]
   check "$value no prompt" lacks "$s" "Press"
-  check "$value exit 0" [ "$(cat "$work/rc" 2> /dev/null)" = 0 ]
-  check "$value terminal restored" same_modes
+  check "$value exit 0" [ "$(exit_status)" = 0 ]
+  check "$value terminal restored" modes_kept
   [ "$value" = mca ] && check "mca row 2" [ "$(line "$s" 2)" = "$mca" ]
   [ "$value" = none ] && check "none row 2" [ "$(line "$s" 2)" = "$nomca" ]
 done
@@ -180,5 +130,4 @@ fi
 check "--version" [ "$("$bin" --version)" = "2.58" ]
 check "--help names RAMSCOPE_CMOS" grep -q RAMSCOPE_CMOS <<< "$("$bin" --help)"
 
-echo "ramscope_tmux: $((checks - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+finish ramscope_tmux
