@@ -1,10 +1,11 @@
 # Shared by the end-to-end scripts: a work folder and a private tmux server (both removed at
 # exit), check counting with the closing "N passed, N failed" line, and a pane whose program
 # runs from a shell that notes `stty -g` before and after, the exit status, stderr and the pid.
-# Sourced with the build folder and the source folder as $1 and $2.
+# Sourced with the build folder and the source folder as $1 and $2 (the source folder defaults
+# to the tree this file is in, for scripts run by hand with the build folder alone).
 set -u
 build=$(cd "$1" && pwd)
-source_dir=$(cd "$2" && pwd)
+source_dir=$(cd "${2:-$(dirname "${BASH_SOURCE[0]}")/../..}" && pwd)
 work=$(mktemp -d)
 sock=e2e-$(basename "$0" .sh)-$$-$RANDOM
 failures=0
