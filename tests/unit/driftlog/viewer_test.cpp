@@ -15,6 +15,7 @@
 
 #include "console/screen.h"
 #include "driftlog/driftlog.h"
+#include "driftlog/entry_window.h"
 #include "tests/unit/driftlog/driftlog_support.h"
 
 namespace {
@@ -486,6 +487,60 @@ TEST(ViewerChangingLog, TruncatedAndExtendedWhileShown) {
     });
     EXPECT_EQ(run.waits[1], run.waits[0]);  // still three records
     EXPECT_EQ(run.waits[2], viewerScreen({{4, endMarker}}));
+  }
+}
+
+// placeEntry: a downward page stacks each entry below the one before; an upward page puts each
+// entry above it and leaves previousHeight alone; only a direction of exactly -1 is upward.
+TEST(PlaceEntry, RowsOfDownwardAndUpwardPages) {
+  struct Step {
+    int16_t height;
+    int row, previousHeight;
+  };
+  struct {
+    int direction, startRow, startPrevious;
+    std::vector<Step> steps;
+  } cases[] = {
+      {1, 3, 0, {{2, 3, 2}, {1, 5, 1}, {2, 6, 2}}},
+      {-1, 24, 7, {{2, 22, 7}, {1, 21, 7}, {1, 20, 7}}},
+      {0, 3, 0, {{2, 3, 2}, {1, 3, 1}}},  // row + 0 x previousHeight
+      {2, 3, 0, {{2, 3, 2}, {1, 7, 1}}},  // row + 2 x previousHeight
+      {-2, 10, 0, {{2, 10, 2}, {1, 6, 1}}},
+  };
+  for (const auto& c : cases) {
+    TestPlatform tp;
+    console::setPrintWindow(tp.con, 3, 23);
+    driftlog::EntryWindow w;
+    w.direction = c.direction;
+    w.row = c.startRow;
+    w.previousHeight = c.startPrevious;
+    for (const Step& s : c.steps) {
+      driftlog::placeEntry(tp.con, w, s.height);
+      EXPECT_EQ(w.row, s.row) << "direction " << c.direction << " height " << s.height;
+      EXPECT_EQ(w.previousHeight, s.previousHeight) << "direction " << c.direction;
+      EXPECT_EQ(console::cursorRow(tp.con), s.row);
+      EXPECT_EQ(console::cursorColumn(tp.con), 1);
+    }
+    EXPECT_EQ(tp.dump(), screen({})) << "placeEntry prints nothing";
+  }
+}
+
+// While the viewer waits, the cursor stands right behind the prompt, in row 25, column 77.
+TEST(ViewerKeyLoop, CursorBehindThePromptWhileWaiting) {
+  TempDir dir;
+  dir.write("driftfix.log", killedLog(3));
+  TestPlatform tp;
+  for (const char* k : {"Home", "x", "PgDn"})
+    tp.pushKey(key(k));
+  std::vector<std::pair<int, int>> cursors;
+  tp.onPoll = [&] {
+    cursors.emplace_back(console::cursorRow(tp.con), console::cursorColumn(tp.con));
+  };
+  EXPECT_EQ(tp.run(driftlog::driftlogMain), 0);
+  ASSERT_EQ(cursors.size(), 4u);
+  for (const auto& [row, column] : cursors) {
+    EXPECT_EQ(row, 25);
+    EXPECT_EQ(column, 77);
   }
 }
 
