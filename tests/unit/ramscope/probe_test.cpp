@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "console/format.h"
 #include "console/runtime.h"
 #include "console/screen.h"
 #include "console/text.h"
@@ -171,6 +172,48 @@ TEST(Probe, ATestValueEqualToTheContentIsWrittenComparedAndRestored) {
       {K::Out, 0x74, 5, true}, {K::In, 0x76, uint8_t(test), true},
       {K::Out, 0x74, 5, true}, {K::Out, 0x76, uint8_t(test), true}};
   EXPECT_EQ(step, expected);
+}
+
+// The test values that a whole probe run wrote, in order, from the record of its data writes
+// (every second data write of a step is the test value, the other its restore).
+std::vector<int> testValuesWritten(int32_t hundredths) {
+  StoppedClock clock(2026, 12, 22, 13, 45, 7);
+  SimulatedBus sim(CmosChoice::At128Mca, clock.source());
+  std::vector<PortAccess> record;
+  sim.record = &record;
+  TestPlatform p;
+  p.time = hundredths;
+  runProbes(p, sim);
+  std::vector<int> values;
+  int dataWrites = 0;
+  for (const PortAccess& a : record) {
+    if (a.kind != PortAccess::Kind::Out || (a.port != 0x71 && a.port != 0x76)) continue;
+    if (dataWrites++ % 2 == 0) values.push_back(a.value);
+  }
+  return values;
+}
+
+TEST(Probe, TestValuesComeFromTheSecondsOfTheTimeOfDayInOneSequence) {
+  for (int seconds : {0, 7, 42, 59}) {
+    SCOPED_TRACE(seconds);
+    // Seeded with the seconds as a number, the generator gives the run's values in order:
+    // 48 for the RTC walk, then 128 for the 82360SL-type walk, without a second seed.
+    TestPlatform direct;
+    std::vector<int> expected;
+    direct.run([&](console::Console& con) {
+      console::seedRandom(con, seconds);
+      for (int i = 0; i < 48 + 128; ++i) {
+        expected.push_back(
+            static_cast<int>(console::floorOf(256.0 * console::randomFraction(con))));
+      }
+      console::endProgram(con);
+    });
+    const std::vector<int> at = testValuesWritten((13 * 3600 + 45 * 60 + seconds) * 100 + 49);
+    EXPECT_EQ(at, expected);
+    // Hours and minutes play no part (hundredths only round the seconds of the time text).
+    EXPECT_EQ(testValuesWritten((2 * 3600 + 3 * 60 + seconds) * 100), expected);
+  }
+  EXPECT_NE(testValuesWritten(700), testValuesWritten(800));
 }
 
 // What the probes did to the simulated machine, from its record.
