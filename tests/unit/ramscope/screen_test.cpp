@@ -182,8 +182,10 @@ TEST_F(ViewerRun, OnlyChangedCellsAreRedrawn) {
   p.pushNoKey(4);
   int pass = 0;
   std::vector<long> cells;
+  std::vector<std::pair<int, int>> cursor;  // where the pass's last write left the cursor
   p.onPoll = [&] {
     cells.push_back(p.cellsShown);
+    cursor.emplace_back(p.con.row, p.con.column);
     // Between the second and third poll the clock ticks one second.
     if (++pass == 2) clock.now.seconds += 1;
   };
@@ -197,6 +199,14 @@ TEST_F(ViewerRun, OnlyChangedCellsAreRedrawn) {
   EXPECT_EQ(cells[2] - cells[1], 3);
   EXPECT_EQ(cells[3] - cells[2], 1);
   EXPECT_EQ(cells[4] - cells[3], 0);
+  // An unchanged cell is not even written again with its old value: a pass without changes
+  // leaves the cursor where the return to rows 7-25 put it, one with changes right after the
+  // last changed cell, register 0Ch at row 9, columns 64-65.
+  ASSERT_EQ(cursor.size(), 5u);
+  EXPECT_EQ(cursor[1], std::make_pair(7, 1));
+  EXPECT_EQ(cursor[2], std::make_pair(9, 66));
+  EXPECT_EQ(cursor[3], std::make_pair(9, 66));
+  EXPECT_EQ(cursor[4], std::make_pair(7, 1));
 }
 
 TEST_F(ViewerRun, ADateRegisterHoldingFFhShowsAs65) {
