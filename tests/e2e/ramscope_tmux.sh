@@ -108,6 +108,11 @@ rc=$?
 check "unknown value exit 2" [ "$rc" = 2 ]
 check "unknown value nothing drawn" [ -z "$out" ]
 check "unknown value message" grep -q "RAMSCOPE_CMOS=at256.*at128+mca, at128, at64, at64+mca, mca, none, hw" "$work/err2"
+out=$(RAMSCOPE_CMOS=at256 "$bin" --help < /dev/null 2> "$work/err3")
+rc=$?
+check "unknown value: --help still answers, exit 0" [ "$rc" = 0 ]
+check "unknown value: --help prints the usage" grep -q "^Usage: ramscope" <<< "$out"
+check "unknown value: --help says nothing on stderr" [ ! -s "$work/err3" ]
 
 # ---- hw where the ports cannot be had (an ordinary user): exit 1, a clear message.
 as_user=()

@@ -43,20 +43,24 @@ constexpr const char* usage =
 }  // namespace
 
 int main(int argc, char** argv) {
-  const char* value = std::getenv("RAMSCOPE_CMOS");
-  const std::optional<hosted::CmosChoice> choice = hosted::parseCmosChoice(value);
-  if (!choice) {
-    std::fprintf(stderr,
-                 "ramscope: RAMSCOPE_CMOS=%s is not known; accepted values: %s (unset or empty "
-                 "means at128+mca)\n",
-                 value, hosted::acceptedCmosValues);
-    return 2;
-  }
   bool infoOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "--version") == 0) {
       infoOnly = true;
     }
+  }
+  const char* value = std::getenv("RAMSCOPE_CMOS");
+  std::optional<hosted::CmosChoice> choice = hosted::parseCmosChoice(value);
+  if (!choice) {
+    if (!infoOnly) {
+      std::fprintf(stderr,
+                   "ramscope: RAMSCOPE_CMOS=%s is not known; accepted values: %s (unset or "
+                   "empty means at128+mca)\n",
+                   value, hosted::acceptedCmosValues);
+      return 2;
+    }
+    // --help and --version answer whatever the environment holds; no port is touched.
+    choice = hosted::CmosChoice::At128Mca;
   }
 
   std::optional<hosted::SimulatedBus> simulated;
