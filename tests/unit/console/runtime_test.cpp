@@ -6,7 +6,7 @@
 
 #include "console/files.h"
 #include "console/screen.h"
-#include "tests/unit/console/error_probe.h"
+#include "tests/support/error_probe.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "console/text.h"
-#include "tests/unit/console/error_probe.h"
+#include "tests/support/error_probe.h"
 
 namespace {
 
@@ -109,7 +109,7 @@ TEST_F(Screen, LocateAcceptsOnlyWindowRowsAndRowTwentyFive) {
                {2, 1, false}, {1, 1, false},  {26, 1, false}, {0, 1, false},
                {3, 0, false}, {3, 81, false}, {25, 80, true}, {25, 81, false}};
   for (const Case& c : cases) {
-    const auto error = console_tests::errorOf(
+    const auto error = testing_support::errorOf(
         tp, [&](console::Console& k) { console::locate(k, c.row, c.column); });
     if (c.ok) {
       EXPECT_FALSE(error) << c.row << "," << c.column;
@@ -218,7 +218,7 @@ TEST_F(Screen, SetPrintWindowChecksItsRowsAndHomesTheCursor) {
   } cases[] = {{1, 25, true}, {3, 23, true},  {25, 25, true}, {0, 5, false},
                {5, 4, false}, {1, 26, false}, {-1, 3, false}};
   for (const Case& c : cases) {
-    const auto error = console_tests::errorOf(
+    const auto error = testing_support::errorOf(
         tp, [&](console::Console& k) { console::setPrintWindow(k, c.top, c.bottom); });
     if (c.ok) {
       EXPECT_FALSE(error);
@@ -336,7 +336,7 @@ TEST_F(Screen, ColoursMakeTheAttributeAndAreChecked) {
         << c.foreground;
   }
   for (int bad : {-1, 32, 255}) {
-    EXPECT_EQ(console_tests::errorOf(tp, [&](console::Console& k) { console::setColor(k, bad); }),
+    EXPECT_EQ(testing_support::errorOf(tp, [&](console::Console& k) { console::setColor(k, bad); }),
               ErrorCode::IllegalFunctionCall);
   }
 }

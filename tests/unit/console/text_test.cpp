@@ -10,7 +10,7 @@
 #include <set>
 #include <string>
 
-#include "tests/unit/console/error_probe.h"
+#include "tests/support/error_probe.h"
 
 namespace {
 
@@ -79,7 +79,7 @@ TEST(TextHelpers, ResultsAndErrors) {
   for (const Case& c : cases) {
     TestPlatform tp;
     Text result;
-    const auto error = console_tests::errorOf(tp, [&](Console& k) { result = c.call(k); });
+    const auto error = testing_support::errorOf(tp, [&](Console& k) { result = c.call(k); });
     EXPECT_EQ(error, c.error) << c.what;
     if (!c.error) {
       EXPECT_EQ(std::string(result.view()), c.result) << c.what;
@@ -91,9 +91,9 @@ TEST(TextHelpers, CharCodeAndLength) {
   TestPlatform tp;
   int code = -1;
   EXPECT_FALSE(
-      console_tests::errorOf(tp, [&](Console& c) { code = console::charCode(c, "\xf8z"); }));
+      testing_support::errorOf(tp, [&](Console& c) { code = console::charCode(c, "\xf8z"); }));
   EXPECT_EQ(code, 248);
-  EXPECT_EQ(console_tests::errorOf(tp, [&](Console& c) { console::charCode(c, ""); }),
+  EXPECT_EQ(testing_support::errorOf(tp, [&](Console& c) { console::charCode(c, ""); }),
             ErrorCode::IllegalFunctionCall);
   EXPECT_EQ(console::textLength(""), 0);
   EXPECT_EQ(console::textLength(std::string_view("a\0b", 3)), 3);
@@ -120,7 +120,7 @@ TEST(TextHelpers, ReplaceTextOverwritesInPlaceAndKeepsTheLength) {
   for (const Case& c : cases) {
     TestPlatform tp;
     Text dest(c.dest);
-    const auto error = console_tests::errorOf(
+    const auto error = testing_support::errorOf(
         tp, [&](Console& k) { console::replaceText(k, dest, c.start, c.n, c.source); });
     EXPECT_EQ(error, c.error) << c.dest << " " << c.start << " " << c.n;
     EXPECT_EQ(dest, std::string_view(c.result)) << c.dest << " " << c.start << " " << c.n;

@@ -17,7 +17,7 @@
 #include <string>
 
 #include "console/files.h"
-#include "tests/unit/console/error_probe.h"
+#include "tests/support/error_probe.h"
 
 namespace {
 
@@ -132,10 +132,10 @@ TEST_F(PosixFiles, OnlyRegularFilesOpenAndNothingBlocks) {
   ::close(sock);
 
   TestPlatform tp;
-  EXPECT_EQ(
-      console_tests::errorOf(tp, [](Console& c) { console::openForReading(c, "driftfix.log", 1); }),
-      ErrorCode::PathFileAccessError);
-  EXPECT_EQ(console_tests::errorOf(
+  EXPECT_EQ(testing_support::errorOf(
+                tp, [](Console& c) { console::openForReading(c, "driftfix.log", 1); }),
+            ErrorCode::PathFileAccessError);
+  EXPECT_EQ(testing_support::errorOf(
                 tp, [](Console& c) { console::openRecordFile(c, "driftfix.log", 1, 27); }),
             ErrorCode::PathFileAccessError);
   alarm(0);
@@ -209,7 +209,7 @@ TEST_F(PosixFiles, FilesOverFourGibibytesHaveTheirLengthAndRecords) {
   int64_t length = 0;
   std::array<Byte, recordLength> whole{}, partial{};
   partial.fill(0xEE);
-  EXPECT_FALSE(console_tests::errorOf(tp, [&](Console& c) {
+  EXPECT_FALSE(testing_support::errorOf(tp, [&](Console& c) {
     console::openRecordFile(c, "big.log", 1, recordLength);
     length = console::fileLength(c, 1);
     console::readRecord(c, 1, records, whole.data(), recordLength);

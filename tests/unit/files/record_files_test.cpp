@@ -13,7 +13,7 @@
 
 #include "console/files.h"
 #include "console/runtime.h"
-#include "tests/unit/console/error_probe.h"
+#include "tests/support/error_probe.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ using console::FileAccess;
 using console::FileMode;
 using console::FileStatus;
 using console::RecordOpen;
-using console_tests::errorOf;
+using testing_support::errorOf;
 using testing_support::TempDir;
 using testing_support::TestPlatform;
 
@@ -236,16 +236,7 @@ class FileTable : public ::testing::Test {
   Console con{console::Platform{tp, tp, files, tp, tp}};
 
   std::optional<ErrorCode> errorIn(const std::function<void(Console&)>& step) {
-    console_tests::caughtError().reset();
-    con.trap = nullptr;
-    con.handlingError = false;
-    tp.run([&](Console&) {
-      console::setErrorTrap(con, console_tests::recordAndEnd);
-      step(con);
-      console::setErrorTrap(con, nullptr);
-      console::endProgram(con);
-    });
-    return console_tests::caughtError();
+    return testing_support::errorOf(tp, con, step);
   }
 };
 

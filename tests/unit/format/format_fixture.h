@@ -11,6 +11,7 @@
 #include "console/format.h"
 #include "console/runtime.h"
 #include "console/screen.h"
+#include "tests/support/error_probe.h"
 #include "tests/support/test_platform.h"
 
 namespace format_tests {
@@ -33,16 +34,6 @@ inline Value txt(console::TextView v) {
   return Value::textValue(v);
 }
 
-inline std::optional<console::ErrorCode>& caughtError() {
-  static std::optional<console::ErrorCode> error;
-  return error;
-}
-
-inline void recordAndEnd(console::Console& con) {
-  caughtError() = con.currentError;
-  console::endProgram(con);
-}
-
 struct Printed {
   std::string text;  // the characters from row 1, column 1 up to the cursor (rows joined)
   std::optional<console::ErrorCode> error;
@@ -51,15 +42,8 @@ struct Printed {
 // Runs `step` on a fresh headless console under an error trap.
 inline Printed printedBy(const std::function<void(console::Console&)>& step) {
   testing_support::TestPlatform tp;
-  caughtError().reset();
-  tp.run([&](console::Console& con) {
-    console::setErrorTrap(con, recordAndEnd);
-    step(con);
-    console::setErrorTrap(con, nullptr);
-    console::endProgram(con);
-  });
   Printed p;
-  p.error = caughtError();
+  p.error = testing_support::errorOf(tp, step);
   // Read the screen as shown: the rows before the cursor's whole, its own row up to the cursor.
   const int lastRow = tp.con.row;
   const int lastColumn = tp.con.column;
