@@ -8,7 +8,7 @@ namespace hosted {
 
 class HeadlessPresenter final : public Presenter {
  public:
-  void finish() override;
+  bool finish() override;
 
  protected:
   void drawCell(int, int, console::Cell) override {}

@@ -1,8 +1,11 @@
 #include "platform/hosted/hosted.h"
 
+#include <fcntl.h>
 #include <langinfo.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -40,20 +43,39 @@ class HostProcess final : public console::Process {
   [[noreturn]] void endProcess(int status) override { throw ProgramEnd{status}; }
 };
 
+// The descriptor of the controlling terminal that the program uses, -1 when it uses none.
+int terminalDescriptor() {
+  if (isatty(STDOUT_FILENO)) return STDOUT_FILENO;
+  if (isatty(STDIN_FILENO)) return STDIN_FILENO;
+  return -1;
+}
+
+// True when the process's group owns the terminal (or there is none to own).
+bool inForeground() {
+  const int fd = terminalDescriptor();
+  return fd < 0 || tcgetpgrp(fd) == getpgrp();
+}
+
 // The keyboard as the console sees it: every poll is a safe point for signals, shows what
-// changed on the screen, and yields for about a millisecond when no key waits.
+// changed on the screen, and yields for about a millisecond when no key waits. It also carries
+// out Ctrl+Z: the terminal given back, the stop, and the terminal taken again once the process
+// is in the foreground; a process continued in the background neither reads keys nor draws.
 class HostKeyboard final : public console::Keyboard {
  public:
   HostKeyboard(StdinKeyboard& keys, Presenter& presenter) : keys_(keys), presenter_(presenter) {}
 
   int pollKey(console::Byte reading[2]) override {
     endIfRequested();
-    if (signals::takeSuspend()) {
-      presenter_.suspend();
-      keys_.restore();
-      signals::stopProcess();
+    if (signals::takeSuspend()) suspend();
+    if (suspended_) {
+      if (!inForeground()) {
+        ::poll(nullptr, 0, 1);
+        endIfRequested();
+        return 0;
+      }
       presenter_.resume();
       keys_.enterRawMode();
+      suspended_ = false;
     }
     if (signals::takeResize()) presenter_.resized();
     presenter_.present();
@@ -66,8 +88,20 @@ class HostKeyboard final : public console::Keyboard {
   }
 
  private:
+  void suspend() {
+    {
+      // The shell may already have taken the terminal back (it saw the rest of the job stop).
+      signals::TerminalStopsHeld hold;
+      presenter_.suspend();
+      keys_.restore();
+    }
+    suspended_ = true;
+    signals::stopProcess();
+  }
+
   StdinKeyboard& keys_;
   Presenter& presenter_;
+  bool suspended_ = false;
 };
 
 std::terminate_handler previousTerminate = nullptr;
@@ -85,6 +119,20 @@ bool utf8Locale() {
 }
 
 }  // namespace
+
+void openStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is this one, as the lower ones are open by now.
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened == fd) continue;
+    if (opened >= 0) {
+      dup2(opened, fd);
+      ::close(opened);
+    }
+    if (fcntl(fd, F_GETFD) == -1) _exit(1);  // no /dev/null: better nothing than a log overwritten
+  }
+}
 
 bool endRequested() {
   return signals::endingSignal() != 0;
@@ -108,11 +156,12 @@ int runHosted(int argc, char** argv, const ProgramInfo& info,
       return std::fflush(stdout) == 0 ? 0 : 1;
     }
   }
+  openStandardDescriptors();
   std::setlocale(LC_ALL, "");
   bool utf8 = utf8Locale();
 
   // The keyboard notes the terminal's modes before curses changes anything.
-  StdinKeyboard keys;
+  StdinKeyboard keys(escapeDelayFrom(std::getenv("ESCDELAY")));
   signals::install();
   previousTerminate = std::set_terminate(onTerminate);
 
@@ -131,6 +180,17 @@ int runHosted(int argc, char** argv, const ProgramInfo& info,
   }
   keys.enterRawMode();
 
+  // The end: the terminal given back, the final screen written. A signal that comes now only
+  // notes itself, and a process that the shell has moved to the background is not stopped.
+  auto finish = [&]() {
+    signals::setFinishing();
+    signals::TerminalStopsHeld hold;
+    const bool written = presenter->finish();
+    const int error = errno;
+    keys.restore();
+    return written || error == EPIPE ? 0 : error;
+  };
+
   PosixFileSystem files;
   HostClock clock;
   HostProcess process;
@@ -143,13 +203,15 @@ int runHosted(int argc, char** argv, const ProgramInfo& info,
     } catch (const ProgramEnd& end) {
       status = end.status;
     } catch (...) {
-      keys.restore();
-      presenter->finish();
+      finish();
       throw;
     }
   }
-  presenter->finish();
-  keys.restore();
+  if (const int error = finish()) {
+    std::fprintf(stderr, "%s: cannot write the final screen: %s\n", info.name,
+                 std::strerror(error));
+    status = 1;
+  }
   if (afterEnd) afterEnd();
   std::fflush(nullptr);
   if (int sig = signals::endingSignal()) {

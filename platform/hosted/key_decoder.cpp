@@ -308,7 +308,20 @@ std::optional<KeyReading> decodeByRule(const std::string& s) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(bool terminal) : terminal_(terminal) {
+int escapeDelayFrom(const char* escdelay) {
+  constexpr int longest = 10000;
+  if (escdelay == nullptr || *escdelay == '\0') return KeyDecoder::escapeDelayMs;
+  int ms = 0;
+  for (const char* p = escdelay; *p != '\0'; ++p) {
+    if (*p < '0' || *p > '9') return KeyDecoder::escapeDelayMs;
+    ms = ms * 10 + (*p - '0');
+    if (ms > longest) return KeyDecoder::escapeDelayMs;
+  }
+  return ms;
+}
+
+KeyDecoder::KeyDecoder(bool terminal, int escapeDelay)
+    : terminal_(terminal), escapeDelay_(escapeDelay) {
   for (const TableRow& row : builtInTable)
     table_.emplace(std::string(row.bytes), row.reading);
 }
@@ -479,7 +492,7 @@ void KeyDecoder::resolvePending() {
 }
 
 void KeyDecoder::timeout(int elapsedMs) {
-  if (!terminal_ || elapsedMs < escapeDelayMs) return;
+  if (!terminal_ || elapsedMs < escapeDelay_) return;
   if (pending()) resolvePending();
 }
 

@@ -11,7 +11,8 @@
 //   gives 0 and 45); Alt with a key the BIOS has no reading for is dropped. ESC ESC is Esc, and
 //   the second ESC may start a sequence.
 // - A sequence that is not known (CSI ... final byte, SS3 x) is dropped whole.
-// - A lone ESC is Esc: on a terminal once escapeDelayMs pass without a following byte; on a pipe
+// - A lone ESC is Esc: on a terminal once the escape delay passes without a following byte; on a
+// pipe
 //   or file at once when the next byte cannot continue a sequence, or when the input ends.
 // - After the end of input every reading is Esc.
 #pragma once
@@ -35,14 +36,18 @@ struct KeyReading {
   bool operator==(const KeyReading&) const = default;
 };
 
+// The escape delay that an ESCDELAY value asks for (whole milliseconds, as for curses
+// programs): KeyDecoder::escapeDelayMs when it is unset, empty or not a number up to 10000.
+int escapeDelayFrom(const char* escdelay);
+
 class KeyDecoder {
  public:
-  // How long a lone ESC waits on a terminal for the rest of a sequence.
+  // How long a lone ESC waits on a terminal for the rest of a sequence, unless told otherwise.
   static constexpr int escapeDelayMs = 25;
 
-  // `terminal`: a lone ESC becomes Esc once escapeDelayMs pass (timeout). Otherwise (a pipe or
-  // a file) it becomes Esc as soon as the next byte cannot continue a sequence, or at the end.
-  explicit KeyDecoder(bool terminal = true);
+  // `terminal`: a lone ESC becomes Esc once `escapeDelay` ms pass (timeout). Otherwise (a pipe
+  // or a file) it becomes Esc as soon as the next byte cannot continue a sequence, or at the end.
+  explicit KeyDecoder(bool terminal = true, int escapeDelay = escapeDelayMs);
 
   // Adds a sequence (for example a terminfo key string) that gives `reading`; it takes
   // precedence over the built-in table. Sequences must start with ESC and have two bytes or more.
@@ -78,6 +83,7 @@ class KeyDecoder {
   void emit(KeyReading r) { out_.push_back(r); }
 
   bool terminal_;
+  int escapeDelay_;
   bool ended_ = false;
   std::map<std::string, KeyReading, std::less<>> table_;
   std::string sequence_;   // starts with ESC while a sequence is being read

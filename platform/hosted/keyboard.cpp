@@ -14,7 +14,7 @@
 
 namespace hosted {
 
-StdinKeyboard::StdinKeyboard() : decoder_(isatty(STDIN_FILENO) == 1) {
+StdinKeyboard::StdinKeyboard(int escapeDelay) : decoder_(isatty(STDIN_FILENO) == 1, escapeDelay) {
   terminal_ = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &original_) == 0;
 }
 

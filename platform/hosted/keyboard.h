@@ -13,8 +13,9 @@ namespace hosted {
 
 class StdinKeyboard {
  public:
-  // Notes the terminal's modes (before anything changes them); nothing else yet.
-  StdinKeyboard();
+  // Notes the terminal's modes (before anything changes them); nothing else yet. A lone ESC on
+  // a terminal waits `escapeDelay` ms for the rest of a sequence.
+  explicit StdinKeyboard(int escapeDelay = KeyDecoder::escapeDelayMs);
   StdinKeyboard(const StdinKeyboard&) = delete;
   StdinKeyboard& operator=(const StdinKeyboard&) = delete;
   ~StdinKeyboard() { restore(); }

@@ -75,12 +75,19 @@ FileStatus statusOf(int error, const std::string& name) {
   }
 }
 
-int flagsOf(FileAccess access) {
-  const int mode = access == FileAccess::Read    ? O_RDONLY
-                   : access == FileAccess::Write ? O_WRONLY
-                                                 : O_RDWR;
-  // O_NONBLOCK: whatever the name turns out to be, the open itself never waits.
-  return mode | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+// Every descriptor is opened for reading only, whatever access the console asks for: the
+// console has no operation that writes, and the programs only read. So a log can never be
+// written through a descriptor of ours, not even one that took the number of a closed stdout.
+// O_NONBLOCK: whatever the name turns out to be, the open itself never waits.
+constexpr int openFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+char upperAscii(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool isRegularFile(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 }  // namespace
@@ -91,29 +98,37 @@ PosixFileSystem::~PosixFileSystem() {
 }
 
 std::string PosixFileSystem::resolveName(const std::string& name) {
-  struct stat info;
-  if (lstat(name.c_str(), &info) == 0) return name;  // the exact name wins
   std::string directory, last;
   splitName(name, directory, last);
   if (last.empty()) return name;
+  const std::string folder = name.substr(0, name.size() - last.size());
+  // The exact name and its upper-case form need no listing of the directory (which may be
+  // searchable but not readable).
+  std::string upper = last;
+  for (char& c : upper)
+    c = upperAscii(c);
+  for (const std::string& candidate : {last, upper}) {
+    if (isRegularFile(folder + candidate)) return folder + candidate;
+  }
+  // Then every name of the directory that matches, regular files first, each kind in byte order;
+  // a directory or other non-file of the name never hides a regular file.
   DIR* dir = opendir(directory.c_str());
   if (dir == nullptr) return name;
-  std::string best;
-  bool found = false;
+  std::set<std::string> matches;
   while (const dirent* entry = readdir(dir)) {
-    if (!sameIgnoringCase(last, entry->d_name)) continue;
-    if (!found || std::string(entry->d_name) < best) {
-      best = entry->d_name;
-      found = true;
-    }
+    if (sameIgnoringCase(last, entry->d_name)) matches.insert(entry->d_name);
   }
   closedir(dir);
-  if (!found) return name;
-  const size_t slash = name.rfind('/');
-  return slash == std::string::npos ? best : name.substr(0, slash + 1) + best;
+  for (const std::string& match : matches) {
+    if (isRegularFile(folder + match)) return folder + match;
+  }
+  // No regular file: the name itself when it is there, so that its open tells what it is.
+  struct stat info;
+  if (lstat(name.c_str(), &info) == 0 || matches.empty()) return name;
+  return folder + *matches.begin();
 }
 
-FileStatus PosixFileSystem::open(console::TextView name, FileAccess access, bool createIfMissing,
+FileStatus PosixFileSystem::open(console::TextView name, FileAccess, bool createIfMissing,
                                  int& handle) {
   const std::string given(name);
   // A name with a NUL byte cannot name a file; it must not be cut short at the NUL.
@@ -127,12 +142,12 @@ FileStatus PosixFileSystem::open(console::TextView name, FileAccess access, bool
   int fd = -1;
   // A few rounds settle a race with another process creating or removing the file.
   for (int attempt = 0; attempt < 4 && fd < 0; ++attempt) {
-    fd = ::open(path.c_str(), flagsOf(access));
+    fd = ::open(path.c_str(), openFlags);
     if (fd >= 0) break;
     if (errno == EINTR) continue;
     if (errno != ENOENT || !createIfMissing) return statusOf(errno, path);
     // Create only what is not there; an existing file is never truncated.
-    fd = ::open(path.c_str(), flagsOf(access) | O_CREAT | O_EXCL, 0666);
+    fd = ::open(path.c_str(), openFlags | O_CREAT | O_EXCL, 0666);
     if (fd >= 0) break;
     if (errno != EEXIST && errno != EINTR) return statusOf(errno, path);
   }

@@ -1,5 +1,6 @@
 // POSIX files for the console: case-insensitive lookup in the current directory, regular files
-// only, opens that never block, 64-bit lengths and positions.
+// only, opens that never block, descriptors that are never writable, 64-bit lengths and
+// positions.
 #pragma once
 
 #include <set>
@@ -16,6 +17,8 @@ class PosixFileSystem final : public console::FileSystem {
   PosixFileSystem& operator=(const PosixFileSystem&) = delete;
   ~PosixFileSystem();
 
+  // Opens for reading only, whatever `access` asks for (nothing of ours writes a file); a file
+  // that is created is created empty.
   console::FileStatus open(console::TextView name, console::FileAccess access, bool createIfMissing,
                            int& handle) override;
   console::FileStatus length(int handle, int64_t& bytes) override;
@@ -23,8 +26,9 @@ class PosixFileSystem final : public console::FileSystem {
                            int& got) override;
   void close(int handle) override;
 
-  // The name under which `name` is found in its directory without regard to case: an exact
-  // match wins, otherwise the first match in byte order; `name` itself when nothing matches.
+  // The name under which `name` is found in its directory without regard to case: the exact
+  // name, then its upper-case form, then the first match in byte order, each only when it is a
+  // regular file; otherwise `name` itself (or the first match when `name` is not there).
   static std::string resolveName(const std::string& name);
 
  private:

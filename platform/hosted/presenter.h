@@ -35,8 +35,9 @@ class Presenter : public console::Display {
   virtual void resume() {}
   // The terminal changed its size.
   virtual void resized() {}
-  // The program has ended: the terminal is restored, or the final screen is written.
-  virtual void finish() = 0;
+  // The program has ended: the terminal is restored, or the final screen is written. False,
+  // errno telling why, when the final screen could not be written.
+  virtual bool finish() = 0;
 
   const ScreenCells& cells() const { return cells_; }
   int cursorRow() const { return cursorRow_; }

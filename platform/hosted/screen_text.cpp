@@ -1,5 +1,10 @@
 #include "platform/hosted/screen_text.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
 #include "platform/hosted/cp437.h"
 
 namespace hosted {
@@ -11,19 +16,30 @@ bool blank(console::Byte code) {
   return code == ' ' || code == 0;
 }
 
-std::string rowText(const ScreenCells& cells, int row, bool utf8) {
+std::string rowText(const ScreenCells& cells, int row, bool utf8, const Styler& style = {},
+                    const std::string& reset = {}) {
   const console::Cell* first = &cells[static_cast<size_t>((row - 1) * console::screenColumns)];
   int end = console::screenColumns;
   while (end > 0 && blank(first[end - 1].code))
     --end;
   std::string out;
+  std::string current;  // the style in force
   for (int c = 0; c < end; ++c) {
+    if (style) {
+      std::string wanted = style(first[c].attribute);
+      if (wanted != current) {
+        if (!current.empty()) out += reset;
+        out += wanted;
+        current = std::move(wanted);
+      }
+    }
     if (utf8) {
       out += cp437Glyph(first[c].code);
     } else {
       out += cp437Ascii(first[c].code);
     }
   }
+  if (!current.empty()) out += reset;
   return out;
 }
 
@@ -36,18 +52,34 @@ std::string screenDump(const ScreenCells& cells) {
   return out;
 }
 
-std::string screenTranscript(const ScreenCells& cells, int cursorRow, bool utf8) {
+int transcriptRows(const ScreenCells& cells, int cursorRow) {
   int last = cursorRow - 1;
   for (int r = console::screenRows; r > last; --r) {
-    if (!rowText(cells, r, false).empty()) {
-      last = r;
-      break;
-    }
+    if (!rowText(cells, r, false).empty()) return r;
   }
+  return last;
+}
+
+std::string screenTranscript(const ScreenCells& cells, int cursorRow, bool utf8,
+                             const Styler& style, const std::string& reset) {
   std::string out;
+  const int last = transcriptRows(cells, cursorRow);
   for (int r = 1; r <= last; ++r)
-    out += rowText(cells, r, utf8) + "\n";
+    out += rowText(cells, r, utf8, style, reset) + "\n";
   return out;
+}
+
+bool writeOut(std::string_view bytes) {
+  if (std::fflush(stdout) != 0) return false;
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
 }
 
 }  // namespace hosted

@@ -6,26 +6,35 @@
 
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace hosted::signals {
 
 namespace {
 
+// The fixed end signals; the real-time signals, whose numbers the C library decides at run
+// time, follow them in endSignals().
+constexpr int fixedEndSignals[] = {
+    SIGHUP,    SIGINT,  SIGTERM, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2,
+    SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ, SIGIO,   SIGPWR,  SIGSTKFLT,
+};
+constexpr int crashSignalList[] = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,
+                                   SIGTRAP, SIGSYS, SIGABRT, SIGQUIT};
+
 std::atomic<int> ending{0};
+std::atomic<bool> finishing{false};
 std::atomic<bool> suspendAsked{false};
 std::atomic<bool> resizeAsked{false};
 std::atomic<bool> insideStretch{false};
-
-constexpr int endSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int crashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT};
-constexpr int otherSignals[] = {SIGTSTP, SIGWINCH};
+// Counts the SIGCONTs; a Ctrl+Z notes the count it came at.
+std::atomic<unsigned> continued{0};
+std::atomic<unsigned> continuedAtSuspend{0};
 
 struct Saved {
   int signal;
   struct sigaction action;
 };
-Saved saved[sizeof endSignals / sizeof(int) + sizeof crashSignals / sizeof(int) +
-            sizeof otherSignals / sizeof(int)];
+Saved saved[_NSIG];
 int savedCount = 0;
 
 // What the emergency restore puts back: termios per descriptor and the reset bytes.
@@ -41,7 +50,8 @@ std::atomic<bool> restoring{false};
 
 void onEnd(int sig) {
   int expected = 0;
-  if (!ending.compare_exchange_strong(expected, sig) && !insideStretch.load()) {
+  if (!ending.compare_exchange_strong(expected, sig) && !insideStretch.load() &&
+      !finishing.load()) {
     // A second request while the first waits for a safe point: the program is not reaching
     // one, so the terminal is put back and the signal ends the process now.
     emergencyRestore();
@@ -51,7 +61,11 @@ void onEnd(int sig) {
 }
 
 void onSuspend(int) {
+  continuedAtSuspend = continued.load();
   suspendAsked = true;
+}
+void onContinue(int) {
+  ++continued;
 }
 void onResize(int) {
   resizeAsked = true;
@@ -64,7 +78,7 @@ void onCrash(int sig) {
   }
   // A fault repeats when the handler returns and then meets the previous handler; a signal
   // that was sent (abort, kill, Ctrl+\) is raised again.
-  if (sig == SIGABRT || sig == SIGQUIT) raise(sig);
+  if (sig == SIGABRT || sig == SIGQUIT || sig == SIGTRAP || sig == SIGSYS) raise(sig);
 }
 
 void installOne(int sig, void (*handler)(int)) {
@@ -82,17 +96,40 @@ bool ignored(int sig) {
   return sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
 }
 
+void setMask(int how, std::initializer_list<int> list, sigset_t* before = nullptr) {
+  sigset_t set;
+  sigemptyset(&set);
+  for (int sig : list)
+    sigaddset(&set, sig);
+  sigprocmask(how, &set, before);
+}
+
 }  // namespace
+
+std::span<const int> endSignals() {
+  static const std::vector<int> all = [] {
+    std::vector<int> list(std::begin(fixedEndSignals), std::end(fixedEndSignals));
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig)
+      list.push_back(sig);
+    return list;
+  }();
+  return all;
+}
+
+std::span<const int> crashSignals() {
+  return crashSignalList;
+}
 
 void install() {
   if (savedCount > 0) return;
   // A signal ignored from the start stays ignored (nohup, a background job of a script).
-  for (int sig : endSignals) {
+  for (int sig : endSignals()) {
     if (!ignored(sig)) installOne(sig, onEnd);
   }
-  for (int sig : crashSignals)
+  for (int sig : crashSignals())
     installOne(sig, onCrash);
   installOne(SIGTSTP, onSuspend);
+  installOne(SIGCONT, onContinue);
   installOne(SIGWINCH, onResize);
 }
 
@@ -106,6 +143,10 @@ void setInsideStretch(bool inside) {
   insideStretch = inside;
 }
 
+void setFinishing() {
+  finishing = true;
+}
+
 int endingSignal() {
   return ending.load();
 }
@@ -115,6 +156,17 @@ bool takeSuspend() {
 }
 bool takeResize() {
   return resizeAsked.exchange(false);
+}
+
+TerminalStopsHeld::TerminalStopsHeld() {
+  sigset_t before;
+  setMask(SIG_BLOCK, {SIGTTOU, SIGTTIN}, &before);
+  held_ = sigismember(&before, SIGTTOU) == 0;
+}
+
+TerminalStopsHeld::~TerminalStopsHeld() {
+  // The outermost hold lets them go; a stop that came meanwhile takes effect now.
+  if (held_) setMask(SIG_UNBLOCK, {SIGTTOU, SIGTTIN});
 }
 
 void setEmergencyRestore(int fd, const void* termiosModes, const std::string& reset) {
@@ -143,6 +195,11 @@ void clearEmergencyRestore(int fd) {
 
 void emergencyRestore() {
   if (restoring.exchange(true)) return;
+  // From a background job the terminal's stops must not catch the restore half-way.
+  sigset_t hold, before;
+  sigemptyset(&hold);
+  sigaddset(&hold, SIGTTOU);
+  sigprocmask(SIG_BLOCK, &hold, &before);
   size_t n = resetLength.exchange(0);
   if (n > 0) {
     ssize_t ignored = write(STDOUT_FILENO, resetBytes, n);
@@ -151,30 +208,34 @@ void emergencyRestore() {
   for (Restore& r : restores) {
     if (r.active.exchange(false)) tcsetattr(r.fd, TCSADRAIN, &r.modes);
   }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   restoring = false;
 }
 
 void stopProcess() {
+  // The stop is raised while SIGTSTP is blocked, so that a SIGCONT from here on discards it (as
+  // the kernel does with a pending stop); one that came before, since the Ctrl+Z, is seen in
+  // the count, and the pending stop is then discarded by ignoring it.
+  sigset_t before;
+  setMask(SIG_BLOCK, {SIGTSTP}, &before);
   struct sigaction ours {
-  }, dfl{};
+  }, dfl{}, ign{};
   dfl.sa_handler = SIG_DFL;
   sigemptyset(&dfl.sa_mask);
+  ign.sa_handler = SIG_IGN;
+  sigemptyset(&ign.sa_mask);
   sigaction(SIGTSTP, &dfl, &ours);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
   raise(SIGTSTP);
+  if (continued.load() != continuedAtSuspend.load()) sigaction(SIGTSTP, &ign, nullptr);
+  setMask(SIG_UNBLOCK, {SIGTSTP});  // the process stops here, until continued
+  sigprocmask(SIG_SETMASK, &before, nullptr);
   sigaction(SIGTSTP, &ours, nullptr);
 }
 
 void reraise(int sig) {
   uninstall();
   signal(sig, SIG_DFL);
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, sig);
-  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  setMask(SIG_UNBLOCK, {sig});
   raise(sig);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/hosted/cp437.h"
 #include "platform/hosted/screen_text.h"
 #include "platform/hosted/signals.h"
+#include "platform/hosted/terminal_type.h"
 
 namespace hosted {
 
@@ -30,12 +31,6 @@ bool windowSize(int& rows, int& columns) {
   return true;
 }
 
-std::string capability(const char* name) {
-  char* value = tigetstr(name);
-  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return std::string();
-  return value;
-}
-
 }  // namespace
 
 std::unique_ptr<TerminalPresenter> TerminalPresenter::open(const char* programName, bool utf8,
@@ -43,20 +38,24 @@ std::unique_ptr<TerminalPresenter> TerminalPresenter::open(const char* programNa
   int rows = 0, columns = 0;
   auto tooSmall = [&] {
     error = std::string(programName) + ": the terminal is " + std::to_string(columns) + " x " +
-            std::to_string(rows) + "; it must be at least 80 columns by 25 rows";
+            std::to_string(rows) + "; it needs at least 80 columns and 25 rows";
   };
   if (windowSize(rows, columns) &&
       (rows < console::screenRows || columns < console::screenColumns)) {
     tooSmall();
     return nullptr;
   }
+  // The terminal's description is checked before curses starts, so that a refusal draws nothing.
+  const std::string refusal = whyNotDrawable();
+  if (!refusal.empty()) {
+    error = std::string(programName) + ": cannot drive " + refusal;
+    return nullptr;
+  }
   std::unique_ptr<TerminalPresenter> p(new TerminalPresenter(utf8));
   tcgetattr(STDOUT_FILENO, &p->original_);
-  const char* term = std::getenv("TERM");
   p->screen_ = newterm(nullptr, stdout, stdin);
   if (p->screen_ == nullptr) {
-    error = std::string(programName) + ": cannot drive this terminal (TERM=" + (term ? term : "") +
-            "); set TERM to the terminal's type";
+    error = std::string(programName) + ": cannot drive " + shownTerm() + ": curses refused it";
     return nullptr;
   }
   p->active_ = true;
@@ -168,7 +167,7 @@ void TerminalPresenter::present() {
 }
 
 void TerminalPresenter::flush() {
-  if (!active_ || !dirty_) return;
+  if (!active_ || suspended_ || !dirty_) return;
   if (tooSmall_) {
     wmove(stdscr, 0, 0);
   } else {
@@ -180,17 +179,19 @@ void TerminalPresenter::flush() {
 
 void TerminalPresenter::bell() {
   flush();
-  if (active_) beep();
+  if (active_ && !suspended_) beep();
 }
 
 void TerminalPresenter::suspend() {
-  if (!active_) return;
+  if (!active_ || suspended_) return;
   flush();
   endwin();
+  suspended_ = true;
 }
 
 void TerminalPresenter::resume() {
-  if (!active_) return;
+  if (!active_ || !suspended_) return;
+  suspended_ = false;
   // The first refresh after endwin takes the terminal again; everything is sent anew.
   clearok(curscr, TRUE);
   markDirty();
@@ -198,7 +199,7 @@ void TerminalPresenter::resume() {
 }
 
 void TerminalPresenter::resized() {
-  if (!active_) return;
+  if (!active_ || suspended_) return;
   int rows = LINES, columns = COLS;
   if (windowSize(rows, columns)) resizeterm(rows, columns);
   tooSmall_ = LINES < console::screenRows || COLS < console::screenColumns;
@@ -207,10 +208,52 @@ void TerminalPresenter::resized() {
   flush();
 }
 
-void TerminalPresenter::finish() {
-  if (!active_) return;
+// Grey on black, the ordinary text, is left in the terminal's own colours; every other
+// attribute gets the colours that drawCell gives it.
+std::string TerminalPresenter::styleOf(console::Byte attribute) const {
+  const int foreground = attribute & 0x0f;
+  const int background = (attribute >> 4) & 0x07;
+  std::string style;
+  if ((attribute & 0x7f) != 0x07) {
+    if (coloursAvailable_) {
+      const int fg = sixteenColours_ ? ansiOf[foreground & 7] + (foreground >= 8 ? 8 : 0)
+                                     : ansiOf[foreground & 7];
+      style += capability("setaf", fg);
+      if (background != 0) style += capability("setab", ansiOf[background]);
+      if (!sixteenColours_ && foreground >= 8) style += capability("bold");
+    } else {
+      if (foreground == 8) style += capability("dim");
+      if (foreground > 8) style += capability("bold");
+      if (background != 0) style += capability("rev");
+    }
+  }
+  if (attribute & 0x80) style += capability("blink");
+  return style;
+}
+
+std::string TerminalPresenter::farewell() const {
+  // Leaving curses goes back to the screen the shell had; the program's last screen follows
+  // there as text, so it stays readable above the prompt.
+  if (alternateScreen_) {
+    return screenTranscript(
+        cells_, cursorRow_, utf8_, [this](console::Byte a) { return styleOf(a); },
+        capability("sgr0"));
+  }
+  // Without an alternate screen it is still on the terminal as drawn, and curses has left the
+  // cursor in the bottom row: the prompt belongs where the program left the cursor, below the
+  // last row that it wrote.
+  if (suspended_) return std::string();
+  const int row = transcriptRows(cells_, cursorRow_) + 1;  // from 1
+  if (row <= LINES) return capability("cup", row - 1, 0);
+  return capability("cup", LINES - 1, 0) + "\n";
+}
+
+bool TerminalPresenter::finish() {
+  if (!active_) return true;
   flush();
-  endwin();
+  // Made while curses still has the terminal's description.
+  const std::string after = farewell();
+  if (!suspended_) endwin();
   active_ = false;
   tcsetattr(STDOUT_FILENO, TCSADRAIN, &original_);
   signals::clearEmergencyRestore(STDOUT_FILENO);
@@ -218,14 +261,7 @@ void TerminalPresenter::finish() {
     delscreen(screen_);
     screen_ = nullptr;
   }
-  // Leaving curses went back to the screen the shell had; the program's last screen follows
-  // there as text, so it stays readable above the prompt. Without an alternate screen it is
-  // still on the terminal as drawn.
-  if (alternateScreen_) {
-    std::string text = screenTranscript(cells_, cursorRow_, utf8_);
-    std::fwrite(text.data(), 1, text.size(), stdout);
-  }
-  std::fflush(stdout);
+  return writeOut(after);
 }
 
 }  // namespace hosted

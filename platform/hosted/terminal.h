@@ -31,8 +31,9 @@ class TerminalPresenter final : public Presenter {
   void suspend() override;
   void resume() override;
   void resized() override;
-  // Leaves curses, puts the terminal's modes back and leaves the final screen readable.
-  void finish() override;
+  // Leaves curses, puts the terminal's modes back and leaves the final screen readable, in its
+  // colours, with the cursor where the program left it.
+  bool finish() override;
 
  protected:
   void drawCell(int row, int column, console::Cell cell) override;
@@ -43,9 +44,15 @@ class TerminalPresenter final : public Presenter {
   TerminalPresenter(bool utf8) : utf8_(utf8) {}
   void redrawAll();
   int colourPair(int foreground, int background);
+  // The bytes that show an attribute as drawCell does ("" for grey on black).
+  std::string styleOf(console::Byte attribute) const;
+  // What finish writes once curses has let go: the final screen again on a terminal with an
+  // alternate screen, or the move below it on one without.
+  std::string farewell() const;
 
   bool utf8_;
   bool active_ = false;
+  bool suspended_ = false;  // the terminal given back (Ctrl+Z) and not yet taken again
   bool tooSmall_ = false;
   bool dirty_ = true;
   std::chrono::steady_clock::time_point firstChange_{};  // of the changes not yet sent

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Every way out of the demo in a real terminal restores the terminal's modes (stty -g the same
-# before and after) and leaves the last screen readable: Ctrl+C, SIGINT, SIGTERM, SIGHUP, a
-# fatal console error, an uncaught exception. A signal ends the process by that signal, as the shell expects.
+# before and after) and leaves the last screen readable: Ctrl+C, every end signal, a fatal
+# console error, an uncaught exception. A signal ends the process by that signal, as the shell expects.
 . "$(dirname "$0")/console_lib.bash"
 
 # way_out NAME EXPECTED_STATUS ACTION...: starts the demo, presses a key, runs ACTION.
@@ -34,9 +34,9 @@ way_out() {
 send_signal() { kill -s "$1" "$(pane_pid)"; }
 
 way_out "Ctrl+C" 130 keys C-c
-way_out "SIGINT" 130 send_signal INT
-way_out "SIGTERM" 143 send_signal TERM
-way_out "SIGHUP" 129 send_signal HUP
+for sig in $end_signals; do
+  way_out "SIG$sig" $((128 + $(kill -l "$sig"))) send_signal "$sig"
+done
 
 # The key 1 locates outside the print window: the fatal report, then an orderly end (status 0).
 way_out "fatal error" 0 keys 1

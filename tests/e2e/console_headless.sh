@@ -55,7 +55,7 @@ check "pauses: readings" [ "$(grep '^key:' "$out" | paste -sd, -)" = "key: 97,ke
 # the background demo does not start with SIGINT ignored (which it would keep ignoring).
 set -m
 ignored_here=$((16#$(awk '/^SigIgn:/ { print $2 }' /proc/$$/status)))
-for sig in INT TERM HUP; do
+for sig in $end_signals; do
   number=$(kill -l "$sig")
   if (((ignored_here >> (number - 1)) & 1)); then
     echo "SIG$sig is ignored by this run's shell: not tested"

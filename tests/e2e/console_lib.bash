@@ -8,10 +8,3 @@ need_tmux
   echo "no $demo"
   exit 1
 }
-
-# start_shell WIDTH HEIGHT TERM: a fresh server whose pane runs an interactive shell.
-start_shell() {
-  tmux_conf "$3"
-  new_server -x "$1" -y "$2" -e LANG=C.UTF-8 -e LC_ALL= -e PS1='$ ' "bash --norc --noprofile -i"
-  wait_for '$' > /dev/null
-}

@@ -10,7 +10,7 @@ for size in "79 25" "80 24" "40 10"; do
   check "${width}x$height: exit status $(exit_status)" [ "$(exit_status)" = 1 ]
   message=$(cat "$work/stderr")
   check "${width}x$height: one-line message: $message" \
-    [ "$message" = "console_demo: the terminal is $width x $height; it must be at least 80 columns by 25 rows" ]
+    [ "$message" = "console_demo: the terminal is $width x $height; it needs at least 80 columns and 25 rows" ]
   check "${width}x$height: nothing drawn" [ -z "$(capture | tr -d ' \n')" ]
   check "${width}x$height: stty" modes_kept
 done

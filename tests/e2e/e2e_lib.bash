@@ -10,6 +10,11 @@ work=$(mktemp -d)
 sock=e2e-$(basename "$0" .sh)-$$-$RANDOM
 failures=0
 checks=0
+ulimit -c 0  # signals that dump core (SIGXCPU, SIGXFSZ ...) leave no core files behind
+
+# The signals whose default action ends a process and that the programs end on in order: the
+# terminal restored, the dump written when headless, then the end by the same signal.
+end_signals="INT TERM HUP PIPE ALRM USR1 USR2 VTALRM PROF XCPU XFSZ IO PWR STKFLT RTMIN RTMAX"
 
 cleanup() {
   tmux -L "$sock" kill-server 2> /dev/null
@@ -93,6 +98,13 @@ start_pane() {
   } > "$work/run"
   new_server -x "$width" -y "$height" -e LANG="${pane_lang:-C.UTF-8}" -e LC_ALL="${pane_lc_all-}" \
     "bash --norc --noprofile $w/run"
+}
+
+# start_shell WIDTH HEIGHT TERM: a fresh server whose pane runs an interactive shell.
+start_shell() {
+  tmux_conf "$3"
+  new_server -x "$1" -y "$2" -e LANG=C.UTF-8 -e LC_ALL= -e PS1='$ ' "bash --norc --noprofile -i"
+  wait_for '$' > /dev/null
 }
 
 capture() { tmux -L "$sock" capture-pane -p "$@"; }

@@ -168,23 +168,76 @@ TEST_F(PosixFiles, AnUnreadableFileIsPermissionDenied) {
   EXPECT_EQ(status, static_cast<int>(FileStatus::PermissionDenied));
 }
 
-TEST_F(PosixFiles, AWriteOnlyFileOpensForWritingAndItsReadsFail) {
+TEST_F(PosixFiles, DescriptorsAreNeverWritableWhateverAccessIsAsked) {
+  dir.write("DRIFTFIX.LOG", "kept");
+  for (FileAccess access : everyAccess) {
+    for (bool create : {false, true}) {
+      // An existing file, and one that the first open creates.
+      for (const std::string name : {"driftfix.log", "made.log"}) {
+        int handle = -1;
+        ASSERT_EQ(fs.open(name, access, create || name == "made.log", handle), FileStatus::Ok)
+            << name;
+        EXPECT_EQ(fcntl(handle, F_GETFL) & O_ACCMODE, O_RDONLY)
+            << name << " " << static_cast<int>(access);
+        fs.close(handle);
+      }
+    }
+  }
+  EXPECT_EQ(contentOf(fs, "DRIFTFIX.LOG"), "kept");
+  EXPECT_EQ(std::filesystem::file_size("made.log"), 0u);
+}
+
+TEST_F(PosixFiles, AWriteOnlyFileIsRefusedForEveryAccess) {
   dir.write("DRIFTFIX.LOG", "secret");
   ASSERT_EQ(chmod("DRIFTFIX.LOG", 0222), 0);
-  // 1: read-write refused, 2: write-only granted, 3: its read failed as an I/O error.
+  // The descriptor would be read-only, which a write-only file refuses: the console's
+  // fallbacks all end in "Permission denied".
   const int status = withoutRoot(dir.path(), [] {
     PosixFileSystem files;
     int handle = -1;
-    if (files.open("DRIFTFIX.LOG", FileAccess::ReadWrite, false, handle) !=
-        FileStatus::PermissionDenied) {
-      return 1;
+    for (FileAccess access : everyAccess) {
+      if (files.open("DRIFTFIX.LOG", access, false, handle) != FileStatus::PermissionDenied) {
+        return 1 + static_cast<int>(access);
+      }
     }
-    if (files.open("DRIFTFIX.LOG", FileAccess::Write, false, handle) != FileStatus::Ok) return 2;
-    Byte buffer[4];
-    int got = 0;
-    if (files.read(handle, 0, buffer, 4, got) != FileStatus::IoError) return 3;
     return 0;
   });
+  ASSERT_NE(status, 99) << "could not give up root";
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(PosixFiles, ARegularFileIsFoundBesideADirectoryOfTheName) {
+  dir.write("DRIFTFIX.LOG", "log");
+  std::filesystem::create_directory("driftfix.log");
+  EXPECT_EQ(PosixFileSystem::resolveName("driftfix.log"), "DRIFTFIX.LOG");
+  EXPECT_EQ(contentOf(fs, "driftfix.log"), "log");
+  // Without a regular file the name still leads to what is there, and its open says what it is.
+  std::filesystem::create_directory("Other.Log");
+  int handle = -1;
+  EXPECT_EQ(fs.open("other.log", FileAccess::Read, false, handle), FileStatus::AccessError);
+  ASSERT_EQ(mkfifo("Driftfix.Log", 0666), 0);
+  dir.write("driftFIX.log", "another");
+  EXPECT_EQ(PosixFileSystem::resolveName("DriftFix.LOG"), "DRIFTFIX.LOG");
+  std::filesystem::remove("DRIFTFIX.LOG");
+  EXPECT_EQ(PosixFileSystem::resolveName("DriftFix.LOG"), "driftFIX.log");
+}
+
+TEST_F(PosixFiles, TheExactNamesNeedNoListingOfTheDirectory) {
+  // A directory that can be searched but not listed (mode 711).
+  std::filesystem::create_directory("hidden");
+  dir.write("hidden/DRIFTFIX.LOG", "upper");
+  dir.write("hidden/lower.log", "lower");
+  dir.write("hidden/Mixed.Log", "mixed");
+  ASSERT_EQ(chmod("hidden", 0711), 0);
+  const int status = withoutRoot(dir.path(), [] {
+    PosixFileSystem files;
+    if (contentOf(files, "hidden/driftfix.log") != "upper") return 1;
+    if (contentOf(files, "hidden/lower.log") != "lower") return 2;
+    // Neither the exact name nor its upper-case form: only a listing could find it.
+    if (!contentOf(files, "hidden/mixed.log").empty()) return 3;
+    return 0;
+  });
+  chmod("hidden", 0755);
   ASSERT_NE(status, 99) << "could not give up root";
   EXPECT_EQ(status, 0);
 }

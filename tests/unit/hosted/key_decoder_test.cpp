@@ -177,6 +177,42 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
   EXPECT_EQ(show(drain(d)), show({chr(130)}));
 }
 
+TEST(KeyDecoder, ALongerEscapeDelayKeepsASlowSequenceWhole) {
+  // Over a slow link the bytes of PgUp arrive 100 ms apart; ESCDELAY=300 waits for them.
+  KeyDecoder d(true, hosted::escapeDelayFrom("300"));
+  d.add(0x1b);
+  d.timeout(100);
+  d.add('[');
+  d.timeout(100);
+  d.add("5~");
+  EXPECT_EQ(show(drain(d)), show({ext(73)}));
+  d.add(0x1b);
+  d.timeout(299);
+  EXPECT_FALSE(d.next());
+  d.timeout(300);
+  EXPECT_EQ(show(drain(d)), show({chr(27)}));
+}
+
+TEST(KeyDecoder, EscapeDelayFromTheEnvironment) {
+  const struct {
+    const char* value;
+    int ms;
+  } cases[] = {
+      {nullptr, KeyDecoder::escapeDelayMs},
+      {"", KeyDecoder::escapeDelayMs},
+      {"100", 100},
+      {"0", 0},
+      {"10000", 10000},
+      {"10001", KeyDecoder::escapeDelayMs},
+      {"-5", KeyDecoder::escapeDelayMs},
+      {"25ms", KeyDecoder::escapeDelayMs},
+      {" 50", KeyDecoder::escapeDelayMs},
+      {"99999999999999999999", KeyDecoder::escapeDelayMs},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(hosted::escapeDelayFrom(c.value), c.ms) << (c.value ? c.value : "unset");
+}
+
 TEST(KeyDecoder, LoneEscapeOnATerminalWaitsForTheDelay) {
   KeyDecoder d(true);
   d.add(0x1b);

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# Odd terminals and failed output: a terminal that cannot address the cursor (or no known TERM)
+# is refused before anything is drawn; terminals without an alternate screen get the prompt
+# where the program left the cursor; the final screen keeps its colours; a final screen or dump
+# that cannot be written is an error.
+. "$(dirname "$0")/driftlog_lib.bash"
+need_tmux
+ramscope=$build/ramscope
+
+logdir=$work/log
+mkdir -p "$logdir" "$work/empty"
+"$logwrite" "$fixtures/mixed.txt" "$logdir/DRIFTFIX.LOG"
+home_screen=$(cat "$fixtures/mixed_home.screen")
+blank() { [ -z "$(capture | tr -d ' \n')" ]; }
+
+# ---- Refused: one line on stderr naming what is missing, status 1, nothing drawn.
+while read -r term want; do
+  pane_term=$term
+  [ "$term" = - ] && pane_term=tmux-256color
+  for program in "$bin" "$ramscope"; do
+    name=$(basename "$program")
+    if [ "$term" = - ]; then
+      start_pane 80 25 "$pane_term" "$logdir" env -u TERM "$program"
+    else
+      start_pane 80 25 "$pane_term" "$logdir" env TERM="$term" "$program"
+    fi
+    wait_end || fail "$name TERM=$term: did not end"
+    check "$name TERM=$term: status 1 ($(exit_status))" [ "$(exit_status)" = 1 ]
+    check "$name TERM=$term: one line: $(cat "$work/stderr")" \
+      [ "$(cat "$work/stderr")" = "$name: cannot drive $want" ]
+    check "$name TERM=$term: nothing drawn" blank
+    check "$name TERM=$term: modes kept" modes_kept
+  done
+done << 'EOF'
+dumb TERM=dumb: no cursor addressing (cup)
+no-such-terminal-type-here TERM=no-such-terminal...: unknown terminal type
+- the terminal: TERM is not set
+EOF
+
+# ---- Without an alternate screen (linux, vt100) the prompt comes where the cursor was left.
+for term in linux vt100; do
+  start_pane 80 25 "$term" "$work/empty" "$bin"
+  wait_end || fail "$term missing log: did not end"
+  check "$term missing log: the message stays on row 2" \
+    [ "$(capture | sed -n 2p)" = "Driftlog: ** DRIFTFIX.LOG is not in the current directory. **" ]
+  check "$term missing log: the cursor on row 3, column 1 ($(cursor))" [ "$(cursor)" = "2 0" ]
+
+  start_pane 80 25 "$term" "$logdir" "$bin"
+  wait_for "Press Up" > /dev/null || fail "$term: the viewer did not start"
+  keys Home
+  wait_screen "$home_screen" || fail "$term: Home"
+  keys Escape
+  wait_end || fail "$term Esc: did not end"
+  same "$term Esc: the screen stays" "$(after_esc "$home_screen")" "$(capture)"
+  check "$term Esc: the cursor on row 23, column 1 ($(cursor))" [ "$(cursor)" = "22 0" ]
+  check "$term Esc: modes kept" modes_kept
+done
+
+# ---- The final screen left in the terminal keeps its colours: ramscope's warnings in colour
+# 15 (bright white), its banner in the terminal's own.
+start_pane 80 25 tmux-256color "$work" env RAMSCOPE_CMOS=none "$ramscope"
+wait_end || fail "colours: ramscope did not end"
+coloured=$(capture -e)
+bright=$'\e[97m'
+check "colours: the first warning in bright white" \
+  [ "$(sed -n 1p <<< "$coloured")" = "${bright}Ramscope: ** No CMOS RTC RAM is available in this machine. **" ]
+check "colours: the banner in the terminal's own colours" \
+  grep -q $'^\e\[39mRamscope: Version 2.58 ' <<< "$(sed -n 3p <<< "$coloured")"
+check "colours: the text the same as the screen" \
+  [ "$(capture | sed -n 2p)" = "Ramscope: ** No 82360SL(MCA)-type CMOS RAM is available in this machine. **" ]
+
+# ---- A final screen that cannot be written: one line on stderr, status 1; a closed pipe is
+# not reported.
+for program in "$bin" "$ramscope"; do
+  name=$(basename "$program")
+  (cd "$logdir" && "$program" < /dev/null > /dev/full 2> "$work/err")
+  status=$?
+  check "$name > /dev/full: status 1 ($status)" [ "$status" = 1 ]
+  check "$name > /dev/full: one line: $(cat "$work/err")" \
+    [ "$(head -1 "$work/err")" = "$name: cannot write the final screen: No space left on device" ]
+done
+(cd "$logdir" && "$bin" < /dev/null 2> "$work/err" | true)
+check "a closed pipe: nothing on stderr" [ ! -s "$work/err" ]
+
+finish terminals
