@@ -18,17 +18,19 @@ bool HardwareBus::acquire(std::string& message) {
 #if RAMSCOPE_HAVE_PORTS
   if (ioperm(0x70, 2, 1) != 0 || ioperm(0x74, 3, 1) != 0) {
     const int error = errno;
-    message = "ramscope: RAMSCOPE_CMOS=hw: cannot get I/O ports 70h-71h and 74h-76h (";
+    message = "ramscope: RAMSCOPE_CMOS=hw: cannot get I/O ports 70h-71h and 74h-76h:\n";
+    message += "ramscope: ";
     message += std::strerror(error);
     if (error == EPERM) message += "; run as root, or with CAP_SYS_RAWIO";
     if (error == ENOSYS) message += "; this kernel gives programs no port access";
-    message += ")";
+    message += ".";
     return false;
   }
   return true;
 #else
   message =
-      "ramscope: RAMSCOPE_CMOS=hw needs Linux on an x86 processor; this build has no port access";
+      "ramscope: RAMSCOPE_CMOS=hw needs Linux on an x86 processor;\n"
+      "ramscope: this build has no port access.";
   return false;
 #endif
 }

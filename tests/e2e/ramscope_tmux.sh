@@ -62,7 +62,9 @@ check "Esc ends" wait_end
 check "exit status 0" [ "$(exit_status)" = 0 ]
 check "terminal modes restored" modes_kept
 check "screen cleared at the end" lacks "$(capture)" "Ramscope"
-check "stderr says the RAMs were simulated" grep -q "simulated (RAMSCOPE_CMOS=at128+mca).*RAMSCOPE_CMOS=hw" "$work/stderr"
+same "stderr says what answered and how to reach the real ports" \
+  "ramscope: simulated CMOS RAMs answered (RAMSCOPE_CMOS=at128+mca).
+ramscope: RAMSCOPE_CMOS=hw reads this machine's real ports (as root)." "$(cat "$work/stderr")"
 
 # ---- A 64-register RTC alone: four grid rows, any key ends.
 start at64
@@ -97,6 +99,8 @@ for value in mca none; do
   check "$value row 3 banner" [ "$(line "$s" 3)" = "$banner" ]
   check "$value no prompt" lacks "$s" "Press"
   check "$value exit 0" [ "$(exit_status)" = 0 ]
+  [ "$value" = none ] && check "none: stderr says nothing answered" \
+    grep -qxF "ramscope: no CMOS RAM answered (RAMSCOPE_CMOS=none: empty ports)." "$work/stderr"
   check "$value terminal restored" modes_kept
   [ "$value" = mca ] && check "mca row 2" [ "$(line "$s" 2)" = "$mca" ]
   [ "$value" = none ] && check "none row 2" [ "$(line "$s" 2)" = "$nomca" ]
@@ -107,7 +111,12 @@ out=$(RAMSCOPE_CMOS=at256 "$bin" < /dev/null 2> "$work/err2")
 rc=$?
 check "unknown value exit 2" [ "$rc" = 2 ]
 check "unknown value nothing drawn" [ -z "$out" ]
-check "unknown value message" grep -q "RAMSCOPE_CMOS=at256.*at128+mca, at128, at64, at64+mca, mca, none, hw" "$work/err2"
+same "unknown value message" 'ramscope: RAMSCOPE_CMOS="at256" is not known.
+ramscope: accepted values: at128+mca, at128, at64, at64+mca, mca, none, hw
+ramscope: unset or empty means at128+mca.' "$(cat "$work/err2")"
+RAMSCOPE_CMOS=$'at64 \e[2J' "$bin" < /dev/null > /dev/null 2> "$work/err2"
+check "an unknown value is quoted, its trailing blank and control bytes visible" \
+  grep -qxF 'ramscope: RAMSCOPE_CMOS="at64 \x1B[2J" is not known.' "$work/err2"
 out=$(RAMSCOPE_CMOS=at256 "$bin" --help < /dev/null 2> "$work/err3")
 rc=$?
 check "unknown value: --help still answers, exit 0" [ "$rc" = 0 ]

@@ -7,28 +7,31 @@ namespace {
 constexpr const char* usage =
     "Usage: driftlog [--help | --version]\n"
     "\n"
-    "Shows DRIFTFIX.LOG, the log of 27-byte records that the Driftfix clock corrector writes,\n"
-    "from the current directory (the name is matched without regard to case). Each record is\n"
-    "an entry of one or two rows that begins with its date and time: time and date sets with\n"
-    "the clock's error, corrections, adjustments, start-ups and inactivity. The log is only\n"
-    "read, never created or written. The viewer starts at the end of the log.\n"
+    "Shows DRIFTFIX.LOG, the log of 27-byte records that the Driftfix clock\n"
+    "corrector writes, from the current directory (the name is matched without\n"
+    "regard to case). Each record is an entry of one or two rows that begins with\n"
+    "its date and time: time and date sets with the clock's error, corrections,\n"
+    "adjustments, start-ups and inactivity. The log is only read, never created or\n"
+    "written. The viewer starts at the end of the log.\n"
     "\n"
     "Keys:\n"
-    "  Up, Down             move one entry toward the start or the end of the log\n"
-    "  PgUp, PgDn           the previous or the next page (pages share one entry)\n"
-    "  Home, Ctrl+Home      the first page\n"
-    "  End, Ctrl+End        the last page\n"
-    "  Esc                  end\n"
+    "  Up, Down          move one entry toward the start or the end of the log\n"
+    "  PgUp, PgDn        the previous or the next page (pages share one entry)\n"
+    "  Home, Ctrl+Home   the first page\n"
+    "  End, Ctrl+End     the last page\n"
+    "  Esc               end\n"
     "\n"
-    "Terminal: the program needs an 80 x 25 terminal. When stdout is not a terminal nothing\n"
-    "is drawn live; at the end the final screen is written to stdout as 25 lines of text.\n"
-    "Keys are read from stdin; the end of input counts as Esc.\n"
+    "Terminal: the program needs an 80 x 25 terminal. When stdout is not a terminal\n"
+    "nothing is drawn live; at the end the final screen is written to stdout as 25\n"
+    "lines of text. Keys are read from stdin; the end of input counts as Esc.\n"
+    "ESCDELAY: the milliseconds a lone Esc waits for the rest of a key (25).\n"
     "\n"
     "Exit status 0, also when DRIFTFIX.LOG is missing (the screen then says so).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  hosted::openStandardDescriptors();
   const hosted::ProgramInfo info{"driftlog", usage, "2.58"};
   return hosted::runHosted(argc, argv, info,
                            [](console::Console& con) { driftlog::driftlogMain(con); });

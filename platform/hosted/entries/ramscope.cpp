@@ -15,11 +15,11 @@ namespace {
 constexpr const char* usage =
     "Usage: ramscope [--help | --version]\n"
     "\n"
-    "Shows the machine's CMOS RAMs: it probes for an RTC CMOS RAM (ports 70h/71h, 64 or 128\n"
-    "registers) and an 82360SL-type CMOS RAM (ports 74h/76h, 128 registers) by writing test\n"
-    "values and restoring them, reports both on the first two rows, shows the RTC's date and\n"
-    "time live, and shows the registers of one RAM as a hexadecimal grid that changes as the\n"
-    "values change.\n"
+    "Shows the machine's CMOS RAMs: it probes for an RTC CMOS RAM (ports 70h/71h,\n"
+    "64 or 128 registers) and an 82360SL-type CMOS RAM (ports 74h/76h, 128\n"
+    "registers) by writing test values and restoring them, reports both on the\n"
+    "first two rows, shows the RTC's date and time live, and shows the registers of\n"
+    "one RAM as a hexadecimal grid that changes as the values change.\n"
     "\n"
     "Keys:\n"
     "  Esc        end\n"
@@ -27,22 +27,65 @@ constexpr const char* usage =
     "\n"
     "Environment:\n"
     "  RAMSCOPE_CMOS  what answers on the CMOS ports:\n"
-    "    at128+mca  (the default when unset or empty) a simulated 128-register RTC RAM and a\n"
-    "               simulated 82360SL-type RAM\n"
+    "    at128+mca    (the default when unset or empty) a simulated 128-register\n"
+    "                 RTC RAM and a simulated 82360SL-type RAM\n"
     "    at128, at64, at64+mca, mca\n"
-    "               the simulated RTC with 128 or 64 registers, with or without the\n"
-    "               82360SL-type RAM, or that RAM alone\n"
-    "    none       nothing answers (reads give FFh)\n"
-    "    hw         this machine's real ports (Linux on x86, as root); see ramscope(1)\n"
-    "               for what this can and cannot protect against\n"
+    "                 the simulated RTC with 128 or 64 registers, with or without\n"
+    "                 the 82360SL-type RAM, or that RAM alone\n"
+    "    none         nothing answers (reads give FFh)\n"
+    "    hw           this machine's real ports (Linux on x86, as root); see\n"
+    "                 ramscope(1) for what this can and cannot protect against\n"
+    "  ESCDELAY       the milliseconds a lone Esc waits for the rest of a key (25)\n"
     "\n"
-    "Terminal: the program needs an 80 x 25 terminal. When stdout is not a terminal nothing\n"
-    "is drawn live; at the end the final screen is written to stdout as 25 lines of text.\n"
-    "Keys are read from stdin; the end of input counts as Esc.\n";
+    "Terminal: the program needs an 80 x 25 terminal. When stdout is not a terminal\n"
+    "nothing is drawn live; at the end the final screen is written to stdout as 25\n"
+    "lines of text. Keys are read from stdin; the end of input counts as Esc.\n";
+
+// A value from the environment as a message may show it: quoted, printable ASCII, the rest
+// escaped, cut after 32 characters.
+std::string quoted(const char* value) {
+  std::string shown = "\"";
+  int count = 0;
+  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(value); *c != 0; ++c) {
+    if (++count > 32) return shown + "\"...";
+    if (*c == '"' || *c == '\\') {
+      shown += '\\';
+      shown += static_cast<char>(*c);
+    } else if (*c >= 0x20 && *c < 0x7f) {
+      shown += static_cast<char>(*c);
+    } else {
+      char escaped[5];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", *c);
+      shown += escaped;
+    }
+  }
+  return shown + "\"";
+}
+
+// The closing note after a run on simulated ports: what answered, and how to reach the real.
+void noteSimulated(hosted::CmosChoice choice) {
+  const std::string name(hosted::cmosChoiceName(choice));
+  switch (choice) {
+    case hosted::CmosChoice::None:
+      std::fprintf(stderr, "ramscope: no CMOS RAM answered (RAMSCOPE_CMOS=none: empty ports).\n");
+      break;
+    case hosted::CmosChoice::At128Mca:
+    case hosted::CmosChoice::At64Mca:
+      std::fprintf(stderr, "ramscope: simulated CMOS RAMs answered (RAMSCOPE_CMOS=%s).\n",
+                   name.c_str());
+      break;
+    default:
+      std::fprintf(stderr, "ramscope: a simulated CMOS RAM answered (RAMSCOPE_CMOS=%s).\n",
+                   name.c_str());
+      break;
+  }
+  std::fprintf(stderr, "ramscope: RAMSCOPE_CMOS=hw reads this machine's real ports (as root).\n");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  hosted::openStandardDescriptors();
   bool infoOnly = false;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "--version") == 0) {
@@ -54,9 +97,10 @@ int main(int argc, char** argv) {
   if (!choice) {
     if (!infoOnly) {
       std::fprintf(stderr,
-                   "ramscope: RAMSCOPE_CMOS=%s is not known; accepted values: %s (unset or "
-                   "empty means at128+mca)\n",
-                   value, hosted::acceptedCmosValues);
+                   "ramscope: RAMSCOPE_CMOS=%s is not known.\n"
+                   "ramscope: accepted values: %s\n"
+                   "ramscope: unset or empty means at128+mca.\n",
+                   quoted(value).c_str(), hosted::acceptedCmosValues);
       return 2;
     }
     // --help and --version answer whatever the environment holds; no port is touched.
@@ -78,15 +122,9 @@ int main(int argc, char** argv) {
   }
 
   const hosted::ProgramInfo info{"ramscope", usage, "2.58"};
-  const std::string name(hosted::cmosChoiceName(*choice));
   return hosted::runHosted(
       argc, argv, info, [bus](console::Console& con) { ramscope::ramscopeMain(con, *bus); },
       [&]() {
-        if (simulated) {
-          std::fprintf(stderr,
-                       "ramscope: the CMOS RAMs shown were simulated (RAMSCOPE_CMOS=%s); "
-                       "RAMSCOPE_CMOS=hw reads this machine's real ports (as root).\n",
-                       name.c_str());
-        }
+        if (simulated) noteSimulated(*choice);
       });
 }
