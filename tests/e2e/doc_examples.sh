@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# Every example command of the README and the man pages is run here, as a reader would run it,
+# and its result checked; an example that the documents gain without a row below fails the test.
+# The README's commands run in a copy of the tree whose build/ is the build under test, the man
+# pages' commands with the programs on PATH beside the sample log.
+. "$(dirname "$0")/e2e_lib.bash"
+need_tmux
+
+tree=$work/tree
+mkdir -p "$tree" "$work/home"
+cp -r "$source_dir/examples" "$tree/examples"
+ln -s "$build" "$tree/build"
+
+# The examples as the documents hold them: the README's indented lines outside fenced blocks,
+# the man pages' .B lines that open an .RS block, troff escapes undone.
+documented() {
+  awk '/^```/ { fenced = !fenced; next } !fenced && /^    [^ ]/ { sub(/^    /, ""); print }' \
+    "$source_dir/README.md"
+  for page in "$source_dir"/doc/*.1; do
+    awk 'after_rs && /^\.B / { sub(/^\.B /, ""); print } { after_rs = /^\.RS/ }' "$page" |
+      sed -e 's/\\(rs/\\/g' -e 's/\\-/-/g'
+  done
+}
+
+# rows: the example, then how it is run. "ci": .ci/run runs it; "none": it cannot run here
+# (root and real hardware); "tmux TEXT": in an 80 x 25 pane until TEXT shows, then Esc, exit 0;
+# "tail TEXT": the same for the part behind its last "&&" (the part before it is the build
+# that CI does); "sh CHECK": in the shell, then CHECK must hold.
+rows=$(
+  cat << 'EOF'
+bash scripts/deps && cmake -S . -B build && cmake --build build -j && (cd examples && ../build/driftlog)
+tail End of file
+bash scripts/deps && bash scripts/test
+ci
+cd examples && ../build/driftlog              # the sample log (DRIFTFIX.LOG is found in any case)
+tmux End of file
+build/ramscope                                # simulated CMOS RAMs (see below)
+tmux ** CMOS RTC RAM **
+printf '\033[5~' | (cd examples && ../build/driftlog) > screen.txt    # PgUp, then the end
+sh [ "$(wc -l < screen.txt)" = 25 ] && grep -q '^Driftlog: Version 2.58' screen.txt && [ -z "$(sed -n 23,25p screen.txt | tr -d '\n')" ]
+build/logwrite examples/DRIFTFIX.txt examples/DRIFTFIX.LOG
+sh cmp -s examples/DRIFTFIX.LOG "$source_dir/examples/DRIFTFIX.LOG"
+cmake --install build --prefix "$HOME/.local"
+sh [ -x "$HOME/.local/bin/driftlog" ] && [ -x "$HOME/.local/bin/ramscope" ] && [ -f "$HOME/.local/share/man/man1/ramscope.1" ]
+RAMSCOPE_CMOS=at64 build/ramscope           # a 64-register RTC, no 82360SL-type RAM
+tmux length is  64 (40h) bytes.
+sudo RAMSCOPE_CMOS=hw build/ramscope        # the real chip
+none
+driftlog < /dev/null
+sh out=$(driftlog < /dev/null); [ "$(sed -n 22p <<< "$out")" = "  ↑↑ End of file ↑↑" ] && [ -z "$(sed -n 23,25p <<< "$out" | tr -d '\n')" ]
+(printf '\033[H'; sleep 2) | timeout 1 driftlog > page.txt
+sh [ "$(sed -n 3p page.txt)" = "  ↓↓ Start of file ↓↓" ] && grep -q 'Press Up' page.txt
+sleep 2 | timeout 1 ramscope > screen.txt
+sh [ "$(sed -n 7p screen.txt)" = "  ** CMOS RTC RAM **" ] && grep -q '^Ramscope: Version 2.58' screen.txt
+EOF
+)
+
+declare -A how seen
+while IFS= read -r example && IFS= read -r way; do
+  how[$example]=$way
+done <<< "$rows"
+
+while IFS= read -r example; do
+  way=${how[$example]-}
+  if [ -z "$way" ]; then
+    fail "an example without a test: $example"
+    continue
+  fi
+  seen[$example]=1
+  # The README's examples run at the top of the tree, the man pages' beside the sample log.
+  dir=$tree
+  case $example in driftlog* | "(printf"* | "sleep 2"*) dir=$tree/examples ;; esac
+  case $way in
+    ci | none) pass ;;
+    tmux* | tail*)
+      command=$example
+      [ "${way%% *}" = tail ] && command=${example#*cmake --build build -j && }
+      start_pane 80 25 tmux-256color "$dir" env HOME="$work/home" PATH="$build:$PATH" bash -c "$command"
+      check "$example: shows ${way#* }" wait_for "${way#* }"
+      keys Escape
+      check "$example: ends on Esc" wait_end
+      check "$example: exit status 0 ($(exit_status))" [ "$(exit_status)" = 0 ]
+      ;;
+    sh*)
+      (cd "$dir" && HOME=$work/home PATH="$build:$PATH" bash -c "$example" > /dev/null 2>&1)
+      check "$example: ${way#sh }" bash -c "cd '$dir' && source_dir='$source_dir' HOME='$work/home' PATH='$build:$PATH' && ${way#sh }"
+      ;;
+  esac
+done < <(documented)
+
+for example in "${!how[@]}"; do
+  [ -n "${seen[$example]-}" ] || fail "a test row for an example that the documents no longer hold: $example"
+done
+
+finish doc_examples
