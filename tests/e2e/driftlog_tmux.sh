@@ -47,6 +47,23 @@ for signal in INT TERM; do
   check "SIG$signal leaves the screen readable" grep -qF "End of file" <<< "$(capture)"
 done
 
+# A slow link: the bytes of Home arrive 150 ms apart. With ESCDELAY=400 they make Home; with
+# the default 25 ms the first ESC is Esc, which ends the viewer.
+for delay in 400 ""; do
+  start_pane 80 25 tmux-256color "$logdir" env ${delay:+ESCDELAY=$delay} "$bin"
+  wait_screen "$end_screen" > /dev/null
+  keys Escape
+  sleep 0.15
+  keys -l "[H"
+  if [ -n "$delay" ]; then
+    check "ESCDELAY=$delay: a slow Home is Home" wait_screen "$home_screen"
+    keys Escape
+  fi
+  check "ESCDELAY=${delay:-unset}: ends" wait_end
+  [ -z "$delay" ] && same "no ESCDELAY: the lone ESC ended the last page" \
+    "$(after_esc "$end_screen")" "$(capture)"
+done
+
 # The missing log: the bell, the message below the banner, exit 0, nothing created. The bytes
 # sent to the terminal are recorded by script(1) between the program and the pane.
 empty=$work/empty
