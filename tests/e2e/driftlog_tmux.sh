@@ -60,8 +60,9 @@ for delay in 400 ""; do
     keys Escape
   fi
   check "ESCDELAY=${delay:-unset}: ends" wait_end
+  # (the rest of the sequence then reaches the terminal as typed text, on row 23)
   [ -z "$delay" ] && same "no ESCDELAY: the lone ESC ended the last page" \
-    "$(after_esc "$end_screen")" "$(capture)"
+    "$(after_esc "$end_screen" | head -22)" "$(capture | head -22)"
 done
 
 # The missing log: the bell, the message below the banner, exit 0, nothing created. The bytes
