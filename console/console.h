@@ -55,7 +55,8 @@ class Text {
   // Appends bytes; false (and no change) when they do not all fit.
   constexpr bool append(TextView more) {
     if (static_cast<int>(more.size()) > capacity - length_) return false;
-    for (char c : more) bytes_[static_cast<size_t>(length_++)] = c;
+    for (char c : more)
+      bytes_[static_cast<size_t>(length_++)] = c;
     return true;
   }
   constexpr void set(int i, Byte b) { bytes_[static_cast<size_t>(i)] = static_cast<char>(b); }
@@ -65,7 +66,9 @@ class Text {
   friend constexpr bool operator==(const Text& a, TextView b) { return a.view() == b; }
 
  private:
-  std::array<char, capacity> bytes_{};
+  // Only the first length_ bytes are ever read, so the rest is left as it is: a text is made
+  // and copied many times a row, and clearing 255 bytes each time would cost more than its use.
+  std::array<char, capacity> bytes_;
   int length_ = 0;
 };
 

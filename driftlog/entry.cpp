@@ -206,6 +206,49 @@ void timestampRow(Console& con, const LogRecord& r) {
   printTimestamp(con, r);
 }
 
+// How each record kind (and start-up variant) shows: its height and the printers of its rows.
+// Between two rows stands a line end, except where the second row's text reaches its row by
+// the fit rule (a time set's second row begins with the 23-blank indent, which does not fit
+// behind the 79 columns of its first row).
+struct EntryLayout {
+  int16_t height;
+  RowPrinter rows[2];
+  bool lineEndBetween;
+};
+
+constexpr EntryLayout invisibleLayout{0, {}, false};
+constexpr EntryLayout initCorrectionsLayout{1, {initCorrectionsRow}, false};
+constexpr EntryLayout startCoolLayout{2, {startCoolRow, inactivityRow}, true};
+constexpr EntryLayout startWarmLayout{2, {startWarmRow, inactivityRow}, true};
+// By kind, 0 to 6; the start-up record's variants follow in startupLayouts.
+constexpr EntryLayout kindLayouts[] = {
+    invisibleLayout,                                  // Startup: by its variant
+    {2, {timeSetFirstRow, timeSetSecondRow}, false},  // TimeSet
+    {1, {dateSetRow}, false},                         // DateSet
+    {1, {normalizeRow}, false},                       // CmosNormalize
+    {1, {killedRow}, false},                          // Killed
+    {1, {disabledRow}, false},                        // Disabled
+    {2, {enabledRow, inactivityRow}, true},           // Enabled
+};
+constexpr EntryLayout unlistedKindLayout{1, {timestampRow}, false};
+
+const EntryLayout& layoutOf(const LogRecord& r) {
+  if (isKind(r, RecordKind::Startup)) {
+    switch (r.valueB) {
+      case static_cast<int16_t>(StartupVariant::InitCorrections):
+        return initCorrectionsLayout;
+      case static_cast<int16_t>(StartupVariant::StartCool):
+        return startCoolLayout;
+      case static_cast<int16_t>(StartupVariant::StartWarm):
+        return startWarmLayout;
+      default:
+        return invisibleLayout;
+    }
+  }
+  if (r.kind < sizeof kindLayouts / sizeof kindLayouts[0]) return kindLayouts[r.kind];
+  return unlistedKindLayout;
+}
+
 void drawStartMarker(Console& con, EntryWindow& w) {
   placeEntry(con, w, 2);
   console::printText(con, markerLead);
@@ -234,16 +277,7 @@ Viewer::Viewer(Console& con)
                                con.platform.clock, con.platform.process}) {}
 
 int16_t entryHeight(const LogRecord& r) {
-  if (isKind(r, RecordKind::Startup)) {
-    if (r.valueB == static_cast<int16_t>(StartupVariant::InitCorrections)) return 1;
-    if (r.valueB == static_cast<int16_t>(StartupVariant::StartCool) ||
-        r.valueB == static_cast<int16_t>(StartupVariant::StartWarm)) {
-      return 2;
-    }
-    return 0;
-  }
-  if (isKind(r, RecordKind::TimeSet) || isKind(r, RecordKind::Enabled)) return 2;
-  return 1;
+  return layoutOf(r).height;
 }
 
 void printTimestamp(Console& con, const LogRecord& r) {
@@ -322,37 +356,31 @@ void drawEntry(Console& con, Viewer& viewer, int64_t n) {
     return;
   }
   readLogRecord(con, n, viewer.record);
-  const LogRecord& r = viewer.record;
-  const int16_t height = entryHeight(r);
-  if (height == 0) return;
-  placeEntry(con, w, height);
-  if (isKind(r, RecordKind::Startup)) {
-    if (r.valueB == static_cast<int16_t>(StartupVariant::InitCorrections)) {
-      showRow(con, viewer, initCorrectionsRow);
-      return;
-    }
-    showRow(
-        con, viewer,
-        r.valueB == static_cast<int16_t>(StartupVariant::StartCool) ? startCoolRow : startWarmRow);
-    console::printLine(con, "");
-    showRow(con, viewer, inactivityRow);
-  } else if (isKind(r, RecordKind::TimeSet)) {
-    showRow(con, viewer, timeSetFirstRow);
-    showRow(con, viewer, timeSetSecondRow);
-  } else if (isKind(r, RecordKind::DateSet)) {
-    showRow(con, viewer, dateSetRow);
-  } else if (isKind(r, RecordKind::CmosNormalize)) {
-    showRow(con, viewer, normalizeRow);
-  } else if (isKind(r, RecordKind::Killed)) {
-    showRow(con, viewer, killedRow);
-  } else if (isKind(r, RecordKind::Disabled)) {
-    showRow(con, viewer, disabledRow);
-  } else if (isKind(r, RecordKind::Enabled)) {
-    showRow(con, viewer, enabledRow);
-    console::printLine(con, "");
-    showRow(con, viewer, inactivityRow);
-  } else {
-    showRow(con, viewer, timestampRow);
+  const EntryLayout& layout = layoutOf(viewer.record);
+  if (layout.height == 0) return;
+  placeEntry(con, w, layout.height);
+  showRow(con, viewer, layout.rows[0]);
+  if (layout.height == 2) {
+    if (layout.lineEndBetween) console::printLine(con, "");
+    showRow(con, viewer, layout.rows[1]);
+  }
+}
+
+void entryText(Console& scratch, const LogRecord& record, RowSink sink, void* context) {
+  const EntryLayout& layout = layoutOf(record);
+  for (int i = 0; i < layout.height; ++i) {
+    console::resetPrintWindow(scratch);
+    layout.rows[i](scratch, record);
+    // The row is every cell from the first to the cursor: a row wider than the screen has
+    // wrapped onto the rows below it, and stands whole in the cells.
+    const int end = (scratch.row - 1) * console::screenColumns + (scratch.column - 1);
+    char text[console::screenRows * console::screenColumns];
+    int length = 0;
+    for (int k = 0; k < end; ++k)
+      text[length++] = static_cast<char>(scratch.cells[static_cast<size_t>(k)].code);
+    while (length > 0 && text[length - 1] == ' ')
+      --length;
+    sink(context, TextView(text, static_cast<size_t>(length)));
   }
 }
 

@@ -16,6 +16,13 @@ void drawEntry(console::Console& con, Viewer& viewer, int64_t n);
 // The rows a record's entry takes: 0 (invisible), 1 or 2.
 int16_t entryHeight(const LogRecord& record);
 
+// Receives one row of an entry's text.
+using RowSink = void (*)(void* context, console::TextView row);
+// Gives `sink` the text of each row of a record's entry, in order, as the screen shows it but
+// whole (a row wider than the screen is not cut), without trailing blanks; an invisible entry
+// gives none. The rows are formatted on `scratch`, a console nobody sees.
+void entryText(console::Console& scratch, const LogRecord& record, RowSink sink, void* context);
+
 // The 22-column time-stamp prefix of every record entry.
 void printTimestamp(console::Console& con, const LogRecord& record);
 // The second row of StartCool, StartWarm and Enabled entries.

@@ -8,9 +8,7 @@ namespace ramscope {
 using console::Console;
 using console::PortBus;
 
-void ramscopeMain(Console& con, PortBus& bus) {
-  Viewer viewer;
-  probeAndReport(con, bus, viewer.rtcRam, viewer.mcaRam);
+void printHeader(Console& con, Viewer& viewer) {
   console::setColor(con, 7);
   if (viewer.rtcRam.present) {
     console::printText(con, "Ramscope: Indicated CMOS RTC date and time is ");
@@ -21,6 +19,12 @@ void ramscopeMain(Console& con, PortBus& bus) {
   console::printText(con, "Ramscope: Version ");
   console::printText(con, versionText);
   console::printLine(con, makerNotice);
+}
+
+void ramscopeMain(Console& con, PortBus& bus) {
+  Viewer viewer;
+  probeAndReport(con, bus, viewer.rtcRam, viewer.mcaRam);
+  printHeader(con, viewer);
   if (!viewer.rtcRam.present) console::endProgram(con);
   console::printLine(con, viewer.mcaRam.present
                               ? "Ramscope: ** Press ESCape to exit, or any other key to switch "

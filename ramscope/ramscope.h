@@ -34,5 +34,13 @@ struct Viewer {
 void drawFrame(console::Console& con, Viewer& viewer);
 // One live pass: date and time, every register of the shown RAM, one key poll.
 console::Text refreshPass(console::Console& con, console::PortBus& bus, Viewer& viewer);
+// The two parts of a pass before its key poll: the RTC's date and time rewritten in its field
+// (the print window is rows 7-25 afterwards), and the changed cells of the grid redrawn.
+void refreshDate(console::Console& con, console::PortBus& bus, Viewer& viewer);
+void refreshGrid(console::Console& con, console::PortBus& bus, Viewer& viewer);
+
+// The rows below the result lines: the date label and its placeholder (with an RTC RAM), then
+// the banner.
+void printHeader(console::Console& con, Viewer& viewer);
 
 }  // namespace ramscope

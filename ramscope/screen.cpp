@@ -56,7 +56,7 @@ void drawFrame(Console& con, Viewer& viewer) {
   console::setColor(con, 15);
 }
 
-Text refreshPass(Console& con, PortBus& bus, Viewer& viewer) {
+void refreshDate(Console& con, PortBus& bus, Viewer& viewer) {
   int values[7];
   for (int i = 0; i < 7; ++i) {
     const int b = readCmos(bus, viewer.rtcRam, dateRegisters[i].reg);
@@ -70,6 +70,9 @@ Text refreshPass(Console& con, PortBus& bus, Viewer& viewer) {
     console::printText(con, dateRegisters[i].after);
   }
   console::setPrintWindow(con, gridTop, 25);
+}
+
+void refreshGrid(Console& con, PortBus& bus, Viewer& viewer) {
   const CmosRam& shown = viewer.shownRam;
   for (int reg = 0; reg < shown.length; ++reg) {
     const int value = readCmos(bus, shown, reg);
@@ -79,6 +82,11 @@ Text refreshPass(Console& con, PortBus& bus, Viewer& viewer) {
       viewer.shownValues[static_cast<size_t>(reg)] = static_cast<int16_t>(value);
     }
   }
+}
+
+Text refreshPass(Console& con, PortBus& bus, Viewer& viewer) {
+  refreshDate(con, bus, viewer);
+  refreshGrid(con, bus, viewer);
   return console::readKey(con);
 }
 

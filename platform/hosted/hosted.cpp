@@ -120,6 +120,20 @@ bool utf8Locale() {
 
 }  // namespace
 
+bool onlyOption(int argc, char** argv, const char* option) {
+  bool found = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "--version") == 0) return false;
+    if (std::strcmp(argv[i], option) == 0) found = true;
+  }
+  return found;
+}
+
+console::Clock& hostClock() {
+  static HostClock clock;
+  return clock;
+}
+
 void openStandardDescriptors() {
   for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
@@ -192,12 +206,11 @@ int runHosted(int argc, char** argv, const ProgramInfo& info,
   };
 
   PosixFileSystem files;
-  HostClock clock;
   HostProcess process;
   HostKeyboard keyboard(keys, *presenter);
   int status = 0;
   {
-    console::Console con(console::Platform{*presenter, keyboard, files, clock, process});
+    console::Console con(console::Platform{*presenter, keyboard, files, hostClock(), process});
     try {
       program(con);
     } catch (const ProgramEnd& end) {

@@ -38,6 +38,13 @@ int runHosted(int argc, char** argv, const ProgramInfo& info,
 // thing by each process entry, before anything else is opened.
 void openStandardDescriptors();
 
+// True when `option` is among the arguments and neither --help nor --version is (they are
+// answered first, by runHosted).
+bool onlyOption(int argc, char** argv, const char* option);
+
+// The host's local time of day, as the console's clock.
+console::Clock& hostClock();
+
 // True once an end signal has arrived; the platform ends the program at its next
 // safe point (a key poll, or the end of an interrupts-off stretch).
 bool endRequested();

@@ -45,6 +45,10 @@ std::string rowText(const ScreenCells& cells, int row, bool utf8, const Styler& 
 
 }  // namespace
 
+std::string screenRow(const ScreenCells& cells, int row) {
+  return rowText(cells, row, true);
+}
+
 std::string screenDump(const ScreenCells& cells) {
   std::string out;
   for (int r = 1; r <= console::screenRows; ++r)

@@ -10,6 +10,9 @@
 
 namespace hosted {
 
+// Row r (1..25) as UTF-8 glyphs, trailing blanks removed, no line end.
+std::string screenRow(const ScreenCells& cells, int row);
+
 // Exactly 25 lines, each row's glyphs as UTF-8 with trailing blanks removed, each ended by "\n".
 std::string screenDump(const ScreenCells& cells);
 

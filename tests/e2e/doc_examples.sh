@@ -41,7 +41,7 @@ sh [ "$(wc -l < screen.txt)" = 25 ] && grep -q '^Driftlog: Version 2.58' screen.
 build/logwrite examples/DRIFTFIX.txt examples/DRIFTFIX.LOG
 sh cmp -s examples/DRIFTFIX.LOG "$source_dir/examples/DRIFTFIX.LOG"
 cmake --install build --prefix "$HOME/.local"
-sh [ -x "$HOME/.local/bin/driftlog" ] && [ -x "$HOME/.local/bin/ramscope" ] && [ -f "$HOME/.local/share/man/man1/ramscope.1" ]
+sh [ -x "$HOME/.local/bin/driftlog" ] && [ -x "$HOME/.local/bin/ramscope" ] && [ -f "$HOME/.local/share/man/man1/ramscope.1.gz" ]
 RAMSCOPE_CMOS=at64 build/ramscope           # a 64-register RTC, no 82360SL-type RAM
 tmux length is  64 (40h) bytes.
 sudo RAMSCOPE_CMOS=hw build/ramscope        # the real chip
@@ -50,6 +50,16 @@ driftlog < /dev/null
 sh out=$(driftlog < /dev/null); [ "$(sed -n 22p <<< "$out")" = "  ↑↑ End of file ↑↑" ] && [ -z "$(sed -n 23,25p <<< "$out" | tr -d '\n')" ]
 (printf '\033[H'; sleep 2) | timeout 1 driftlog > page.txt
 sh [ "$(sed -n 3p page.txt)" = "  ↓↓ Start of file ↓↓" ] && grep -q 'Press Up' page.txt
+(cd examples && ../build/driftlog --text) | grep 'Time set by'
+sh [ "$( (cd examples && ../build/driftlog --text) | grep -c 'Time set by')" -ge 5 ]
+RAMSCOPE_CMOS=at64 build/ramscope --dump
+sh [ "$(RAMSCOPE_CMOS=at64 build/ramscope --dump 2> /dev/null | sed -n 1p)" = "Ramscope: CMOS RTC RAM length is  64 (40h) bytes." ]
+cmake --build build --target package && sudo apt install ./build/driftlog-ramscope_2.58_*.deb
+none
+driftlog --text | grep 'Time set by'
+sh [ "$(driftlog --text | grep -c 'Time set by')" -ge 5 ]
+RAMSCOPE_CMOS=at64 ramscope --dump
+sh [ "$(RAMSCOPE_CMOS=at64 ramscope --dump 2> /dev/null | wc -l)" = 8 ]
 sleep 2 | timeout 1 ramscope > screen.txt
 sh [ "$(sed -n 7p screen.txt)" = "  ** CMOS RTC RAM **" ] && grep -q '^Ramscope: Version 2.58' screen.txt
 EOF
@@ -69,7 +79,7 @@ while IFS= read -r example; do
   seen[$example]=1
   # The README's examples run at the top of the tree, the man pages' beside the sample log.
   dir=$tree
-  case $example in driftlog* | "(printf"* | "sleep 2"*) dir=$tree/examples ;; esac
+  case $example in driftlog* | "(printf"* | "sleep 2"* | "RAMSCOPE_CMOS=at64 ramscope"*) dir=$tree/examples ;; esac
   case $way in
     ci | none) pass ;;
     tmux* | tail*)

@@ -1,11 +1,14 @@
 // The driftlog process: the log viewer on the hosted platform.
+#include <cstdio>
+
 #include "driftlog/driftlog.h"
+#include "platform/hosted/batch/batch.h"
 #include "platform/hosted/hosted.h"
 
 namespace {
 
 constexpr const char* usage =
-    "Usage: driftlog [--help | --version]\n"
+    "Usage: driftlog [--text | --help | --version]\n"
     "\n"
     "Shows DRIFTFIX.LOG, the log of 27-byte records that the Driftfix clock\n"
     "corrector writes, from the current directory (the name is matched without\n"
@@ -26,12 +29,16 @@ constexpr const char* usage =
     "lines of text. Keys are read from stdin; the end of input counts as Esc.\n"
     "ESCDELAY: the milliseconds a lone Esc waits for the rest of a key (25).\n"
     "\n"
+    "--text: every entry as lines of text on stdout, first record to last, each row\n"
+    "whole; no screen, no keys. The missing log then gives status 1.\n"
+    "\n"
     "Exit status 0, also when DRIFTFIX.LOG is missing (the screen then says so).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   hosted::openStandardDescriptors();
+  if (hosted::onlyOption(argc, argv, "--text")) return hosted::writeLogText(stdout);
   const hosted::ProgramInfo info{"driftlog", usage, "2.58"};
   return hosted::runHosted(argc, argv, info,
                            [](console::Console& con) { driftlog::driftlogMain(con); });

@@ -1,19 +1,22 @@
 // The ramscope process: chooses what answers on the CMOS ports, then runs the viewer.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
 
+#include "platform/hosted/batch/batch.h"
 #include "platform/hosted/hosted.h"
 #include "platform/hosted/hw_ports.h"
 #include "platform/hosted/port_select.h"
+#include "platform/hosted/screen_text.h"
 #include "ramscope/ramscope.h"
 
 namespace {
 
 constexpr const char* usage =
-    "Usage: ramscope [--help | --version]\n"
+    "Usage: ramscope [--dump | --help | --version]\n"
     "\n"
     "Shows the machine's CMOS RAMs: it probes for an RTC CMOS RAM (ports 70h/71h,\n"
     "64 or 128 registers) and an 82360SL-type CMOS RAM (ports 74h/76h, 128\n"
@@ -39,7 +42,10 @@ constexpr const char* usage =
     "\n"
     "Terminal: the program needs an 80 x 25 terminal. When stdout is not a terminal\n"
     "nothing is drawn live; at the end the final screen is written to stdout as 25\n"
-    "lines of text. Keys are read from stdin; the end of input counts as Esc.\n";
+    "lines of text. Keys are read from stdin; the end of input counts as Esc.\n"
+    "\n"
+    "--dump: probe once (every register restored) and write the result lines, the\n"
+    "RTC's date and time, and each RAM's registers in the grid's rows; no screen.\n";
 
 // A value from the environment as a message may show it: quoted, printable ASCII, the rest
 // escaped, cut after 32 characters.
@@ -119,6 +125,18 @@ int main(int argc, char** argv) {
     bus = &hardware.emplace();
   } else {
     bus = &simulated.emplace(*choice);
+  }
+
+  if (hosted::onlyOption(argc, argv, "--dump")) {
+    const std::string dump = hosted::cmosDump(*bus, hosted::hostClock());
+    const bool written = hosted::writeOut(dump);
+    const int error = errno;
+    if (simulated) noteSimulated(*choice);
+    if (!written && error != EPIPE) {
+      std::fprintf(stderr, "ramscope: cannot write the dump: %s\n", std::strerror(error));
+      return 1;
+    }
+    return 0;
   }
 
   const hosted::ProgramInfo info{"ramscope", usage, "2.58"};

@@ -1,0 +1,34 @@
+// ramscope --dump.
+#include "console/screen.h"
+#include "platform/hosted/batch/batch.h"
+#include "platform/hosted/batch/quiet_console.h"
+#include "platform/hosted/screen_text.h"
+#include "ramscope/ramscope.h"
+
+namespace hosted {
+
+std::string cmosDump(console::PortBus& bus, console::Clock& clock) {
+  QuietPlatform quiet(&clock);
+  console::Console con(quiet.platform());
+  ramscope::Viewer viewer;
+  ramscope::probeAndReport(con, bus, viewer.rtcRam, viewer.mcaRam);
+  ramscope::printHeader(con, viewer);
+  std::string out = screenRow(con.cells, 1) + "\n" + screenRow(con.cells, 2) + "\n";
+  if (viewer.rtcRam.present) {
+    ramscope::refreshDate(con, bus, viewer);
+    out += screenRow(con.cells, viewer.dateRow) + "\n";
+  }
+  // Each RAM's grid as the program draws it, after one pass; its title and value rows.
+  for (const ramscope::CmosRam& ram : {viewer.rtcRam, viewer.mcaRam}) {
+    if (!ram.present) continue;
+    viewer.shownRam = ram;
+    ramscope::drawFrame(con, viewer);
+    ramscope::refreshGrid(con, bus, viewer);
+    out += screenRow(con.cells, 7) + "\n";
+    for (int r = 0; r < ram.length / 16; ++r)
+      out += screenRow(con.cells, 2 * r + 9) + "\n";
+  }
+  return out;
+}
+
+}  // namespace hosted

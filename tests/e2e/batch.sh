@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The one-shot modes of the built programs: driftlog --text (a closed pipe, a full disk, the
+# missing log) and ramscope --dump for every RAMSCOPE_CMOS value; --help names both.
+. "$(dirname "$0")/e2e_lib.bash"
+driftlog=$build/driftlog
+ramscope=$build/ramscope
+sample=$source_dir/examples
+
+text=$(cd "$sample" && "$driftlog" --text 2> "$work/err")
+check "--text: status 0" [ $? = 0 ]
+check "--text: nothing on stderr" [ ! -s "$work/err" ]
+check "--text: the first record first" \
+  [ "$(head -1 <<< "$text")" = "1993/04/26 09:12:05.33 Initialize corrections: Warm=     +8.75,  Cool=   -12.50" ]
+check "--text: no trailing blanks" [ -z "$(grep -n ' $' <<< "$text")" ]
+check "--text: no markers" [ -z "$(grep -F 'of file' <<< "$text")" ]
+first=$(cd "$sample" && "$driftlog" --text 2> "$work/err" | head -1)
+check "--text | head -1: the first line" [ "$first" = "$(head -1 <<< "$text")" ]
+check "--text | head -1: quiet" [ ! -s "$work/err" ]
+(cd "$sample" && "$driftlog" --text > /dev/full 2> "$work/err")
+check "--text > /dev/full: status 1 ($?)" [ $? = 1 ]
+check "--text > /dev/full: says why" \
+  grep -qxF "driftlog: cannot write the text: No space left on device" "$work/err"
+mkdir -p "$work/empty"
+(cd "$work/empty" && "$driftlog" --text > "$work/out" 2> "$work/err")
+check "--text, no log: status 1 ($?)" [ $? = 1 ]
+check "--text, no log: the message on stderr" \
+  grep -qxF "Driftlog: ** DRIFTFIX.LOG is not in the current directory. **" "$work/err"
+check "--text, no log: nothing on stdout, nothing created" \
+  [ ! -s "$work/out" ] && [ -z "$(ls -A "$work/empty")" ]
+check "--help names --text" grep -q -- --text <<< "$("$driftlog" --help)"
+
+# The lines: the two result lines, the date line with an RTC RAM, each RAM's title and rows.
+while read -r cmos lines rtc_line; do
+  out=$(RAMSCOPE_CMOS=$cmos "$ramscope" --dump 2> "$work/err" < /dev/null)
+  check "--dump $cmos: status 0 ($?)" [ $? = 0 ]
+  check "--dump $cmos: $lines lines" [ "$(wc -l <<< "$out")" = "$lines" ]
+  check "--dump $cmos: the RTC line" [ "$(head -1 <<< "$out")" = "Ramscope: $rtc_line" ]
+  check "--dump $cmos: stderr says what answered" grep -q "RAMSCOPE_CMOS=$cmos" "$work/err"
+done << 'EOF2'
+at128+mca 21 CMOS RTC RAM length is 128 (80h) bytes.
+at128 12 CMOS RTC RAM length is 128 (80h) bytes.
+at64 8 CMOS RTC RAM length is  64 (40h) bytes.
+at64+mca 17 CMOS RTC RAM length is  64 (40h) bytes.
+mca 11 ** No CMOS RTC RAM is available in this machine. **
+none 2 ** No CMOS RTC RAM is available in this machine. **
+EOF2
+RAMSCOPE_CMOS=at64 "$ramscope" --dump > /dev/full 2> "$work/err"
+check "--dump > /dev/full: status 1 ($?)" [ $? = 1 ]
+check "--dump > /dev/full: says why" \
+  grep -qxF "ramscope: cannot write the dump: No space left on device" "$work/err"
+RAMSCOPE_CMOS=at256 "$ramscope" --dump > "$work/out" 2> /dev/null
+check "--dump, unknown RAMSCOPE_CMOS: status 2 ($?)" [ $? = 2 ]
+check "--help names --dump" grep -q -- --dump <<< "$("$ramscope" --help)"
+
+finish batch
