@@ -6,7 +6,8 @@
 
 #include "console/screen.h"
 #include "console/text.h"
-#include "platform/hosted/port_select.h"
+#include "platform/hosted/cmos_choice.h"
+#include "platform/hosted/simulated_bus.h"
 #include "platform/hosted/posix_files.h"
 #include "ramscope/ramscope.h"
 

@@ -1,22 +1,20 @@
 // Driftlog, the viewer of DRIFTFIX.LOG: the program run and its constant texts.
 #pragma once
 
+#include "console/banner.h"
 #include "console/console.h"
 
 namespace driftlog {
 
 inline constexpr console::TextView bannerHead = "Driftlog: Version ";
-inline constexpr console::TextView versionText = "2.58";
-// 57 characters, beginning with a blank, so that the banner is 79 columns.
-inline constexpr console::TextView makerNotice =
-    " (C) The Driftfix utilities authors. All rights reserved.";
+using console::makerNotice;
+using console::versionText;
 inline constexpr console::TextView logFileName = "driftfix.log";
 inline constexpr console::TextView missingLogMessage =
     "Driftlog: ** DRIFTFIX.LOG is not in the current directory. **";
 inline constexpr console::TextView keyPrompt =
     "Driftlog: ** Press Up, Down, PgUp, PgDn, Home, or End, or ESCape to exit. **";
 
-static_assert(makerNotice.size() == 57 && makerNotice[0] == ' ');
 static_assert(bannerHead.size() + versionText.size() + makerNotice.size() == 79);
 static_assert(missingLogMessage.size() == 61 && keyPrompt.size() == 76);
 

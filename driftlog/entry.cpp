@@ -42,14 +42,18 @@ constexpr TextView killedText = " Killed.";
 constexpr TextView disabledText = " All Driftfix functions disabled.";
 constexpr TextView enabledText = " All Driftfix functions enabled.";
 
-// The messages of the TimeSetCode values -1 to -6, in that order.
-constexpr TextView unchangedMessages[] = {
-    "Learning is disabled. Corrections unchanged.",
-    "First time set. Corrections unchanged.",
-    "Driftfix /TD in effect. Corrections unchanged.",
-    "Adjustment too large. Corrections unchanged.",
-    "Windows\xF8 in 386 Enhanced mode. Corrections unchanged.",
-    "First set after Windows\xF8 set. Corrections unchanged.",
+// The "Corrections unchanged." message of each time-set code.
+struct UnchangedMessage {
+  TimeSetCode code;
+  TextView text;
+};
+constexpr UnchangedMessage unchangedMessages[] = {
+    {TimeSetCode::LearningDisabled, "Learning is disabled. Corrections unchanged."},
+    {TimeSetCode::FirstTimeSet, "First time set. Corrections unchanged."},
+    {TimeSetCode::TdInEffect, "Driftfix /TD in effect. Corrections unchanged."},
+    {TimeSetCode::AdjustmentTooLarge, "Adjustment too large. Corrections unchanged."},
+    {TimeSetCode::WindowsEnhanced, "Windows\xF8 in 386 Enhanced mode. Corrections unchanged."},
+    {TimeSetCode::FirstSetAfterWindows, "First set after Windows\xF8 set. Corrections unchanged."},
 };
 
 static_assert(continuationIndent.size() == 23 && startedText.size() == 36 &&
@@ -159,9 +163,11 @@ void timeSetFirstRow(Console& con, const LogRecord& r) {
 
 void timeSetSecondRow(Console& con, const LogRecord& r) {
   console::printText(con, continuationIndent);
-  if (r.valueC >= -6 && r.valueC <= -1) {
-    console::printText(con, unchangedMessages[-r.valueC - 1]);
-    return;
+  for (const UnchangedMessage& message : unchangedMessages) {
+    if (r.valueC == static_cast<int16_t>(message.code)) {
+      console::printText(con, message.text);
+      return;
+    }
   }
   console::printTemplate(con, percentageTemplate, Value::int16(r.valueC));
   console::printTemplate(con, correctionsTemplate, Value::singleValue(quotient100(r.valueB)),

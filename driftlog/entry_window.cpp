@@ -17,11 +17,20 @@ void placeEntry(Console& con, EntryWindow& w, int16_t height) {
   console::locate(con, w.row, 1);
 }
 
+namespace {
+
+int64_t clamp(const EntryWindow& w, int64_t x) {
+  if (x < w.firstIndex) return w.firstIndex;
+  if (x > w.lastIndex) return w.lastIndex;
+  return x;
+}
+
+}  // namespace
+
 void drawPage(Console& con, Viewer& viewer) {
   EntryWindow& w = viewer.window;
   for (;;) {
-    if (w.current < w.firstIndex) w.current = w.firstIndex;
-    if (w.current > w.lastIndex) w.current = w.lastIndex;
+    w.current = clamp(w, w.current);
     drawEntry(con, viewer, w.current);
     if (w.direction == -1) {
       w.topEntry = w.current;
@@ -49,12 +58,6 @@ void drawPage(Console& con, Viewer& viewer) {
 }
 
 namespace {
-
-int64_t clamp(const EntryWindow& w, int64_t x) {
-  if (x < w.firstIndex) return w.firstIndex;
-  if (x > w.lastIndex) return w.lastIndex;
-  return x;
-}
 
 // An upward page ends its anchor on row 23; a downward page starts its anchor on row 3.
 void buildUpward(Console& con, Viewer& viewer, int64_t anchor) {

@@ -4,17 +4,15 @@
 #include <array>
 #include <cstdint>
 
+#include "console/banner.h"
 #include "console/console.h"
 #include "console/ports.h"
 #include "ramscope/cmos.h"
 
 namespace ramscope {
 
-inline constexpr console::TextView versionText = "2.58";
-// 57 characters, beginning with a blank.
-inline constexpr console::TextView makerNotice =
-    " (C) The Driftfix utilities authors. All rights reserved.";
-static_assert(makerNotice.size() == 57 && makerNotice[0] == ' ');
+using console::makerNotice;
+using console::versionText;
 
 // What the viewer owns for one run.
 struct Viewer {

@@ -148,10 +148,6 @@ void openStandardDescriptors() {
   }
 }
 
-bool endRequested() {
-  return signals::endingSignal() != 0;
-}
-
 void endIfRequested() {
   if (int sig = signals::endingSignal()) throw ProgramEnd{128 + sig};
 }

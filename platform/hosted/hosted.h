@@ -45,10 +45,8 @@ bool onlyOption(int argc, char** argv, const char* option);
 // The host's local time of day, as the console's clock.
 console::Clock& hostClock();
 
-// True once an end signal has arrived; the platform ends the program at its next
-// safe point (a key poll, or the end of an interrupts-off stretch).
-bool endRequested();
-// Ends the program now if a signal asked for it (called at the safe points).
+// Ends the program now if an end signal has arrived (called at the safe points: a key poll, the
+// end of an interrupts-off stretch).
 void endIfRequested();
 
 }  // namespace hosted

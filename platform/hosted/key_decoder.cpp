@@ -1,6 +1,7 @@
 #include "platform/hosted/key_decoder.h"
 
 #include "platform/hosted/cp437.h"
+#include "platform/hosted/scan_codes.h"
 
 namespace hosted {
 
@@ -9,28 +10,6 @@ namespace {
 constexpr unsigned char esc = 0x1b;
 // No key sequence is longer; a longer one is read to its end and dropped.
 constexpr size_t longestSequence = 32;
-
-// BIOS scan codes of the keys without a character, plain and with Shift, Ctrl and Alt.
-struct ScanCodes {
-  unsigned char plain, shift, ctrl, alt;
-};
-constexpr ScanCodes upKey{72, 72, 141, 152};
-constexpr ScanCodes downKey{80, 80, 145, 160};
-constexpr ScanCodes rightKey{77, 77, 116, 157};
-constexpr ScanCodes leftKey{75, 75, 115, 155};
-constexpr ScanCodes homeKey{71, 71, 119, 151};
-constexpr ScanCodes endKey{79, 79, 117, 159};
-constexpr ScanCodes pageUpKey{73, 73, 132, 153};
-constexpr ScanCodes pageDownKey{81, 81, 118, 161};
-constexpr ScanCodes insertKey{82, 82, 146, 162};
-constexpr ScanCodes deleteKey{83, 83, 147, 163};
-constexpr ScanCodes functionKey(int n) {
-  if (n == 11) return {133, 135, 137, 139};
-  if (n == 12) return {134, 136, 138, 140};
-  auto i = static_cast<unsigned char>(n - 1);
-  return {static_cast<unsigned char>(59 + i), static_cast<unsigned char>(84 + i),
-          static_cast<unsigned char>(94 + i), static_cast<unsigned char>(104 + i)};
-}
 
 enum Modifier { Shift = 1, Alt = 2, Ctrl = 4 };
 
@@ -42,80 +21,32 @@ KeyReading withModifiers(ScanCodes key, int modifiers) {
   return KeyReading::extended(key.plain);
 }
 
-// Sequences of the terminals in use, each folded into its BIOS reading. Modified forms that
-// follow xterm's rule (CSI 1;m X, CSI n;m ~) are also decoded by rule, so only the ones that
-// are worth naming are listed.
+// The sequences that no rule below reads, each folded into its BIOS reading. Everything else
+// that terminals send (xterm, tmux, screen, rxvt, the Linux console: CSI A..D/H/F, SS3 A..D/H/F
+// and P..S, CSI n ~ for the editing and function keys, the ;m modifiers, rxvt's ^ $ @) is read
+// by decodeByRule.
 struct TableRow {
   std::string_view bytes;
   KeyReading reading;
 };
 const TableRow builtInTable[] = {
-    // Cursor keys: xterm/tmux/screen/Linux console in normal mode, then application mode (SS3).
-    {"\x1b[A", KeyReading::extended(72)},
-    {"\x1bOA", KeyReading::extended(72)},
-    {"\x1b[B", KeyReading::extended(80)},
-    {"\x1bOB", KeyReading::extended(80)},
-    {"\x1b[C", KeyReading::extended(77)},
-    {"\x1bOC", KeyReading::extended(77)},
-    {"\x1b[D", KeyReading::extended(75)},
-    {"\x1bOD", KeyReading::extended(75)},
-    // Home and End: xterm (CSI H/F, SS3 H/F), tmux/screen/Linux console (1~ 4~), rxvt (7~ 8~).
-    {"\x1b[H", KeyReading::extended(71)},
-    {"\x1bOH", KeyReading::extended(71)},
-    {"\x1b[1~", KeyReading::extended(71)},
-    {"\x1b[7~", KeyReading::extended(71)},
-    {"\x1b[F", KeyReading::extended(79)},
-    {"\x1bOF", KeyReading::extended(79)},
-    {"\x1b[4~", KeyReading::extended(79)},
-    {"\x1b[8~", KeyReading::extended(79)},
-    // Insert, Delete, PgUp, PgDn: the VT220 editing keys every terminal here sends.
-    {"\x1b[2~", KeyReading::extended(82)},
-    {"\x1b[3~", KeyReading::extended(83)},
-    {"\x1b[5~", KeyReading::extended(73)},
-    {"\x1b[6~", KeyReading::extended(81)},
-    // Ctrl+Home, Ctrl+End, Ctrl+PgUp, Ctrl+PgDn: xterm/tmux (;5 modifier), rxvt (^ suffix).
-    {"\x1b[1;5H", KeyReading::extended(119)},
-    {"\x1b[7^", KeyReading::extended(119)},
-    {"\x1b[1;5F", KeyReading::extended(117)},
-    {"\x1b[8^", KeyReading::extended(117)},
-    {"\x1b[5;5~", KeyReading::extended(132)},
-    {"\x1b[5^", KeyReading::extended(132)},
-    {"\x1b[6;5~", KeyReading::extended(118)},
-    {"\x1b[6^", KeyReading::extended(118)},
     // rxvt: Shift+arrows (CSI a..d) and Ctrl+arrows (SS3 a..d).
-    {"\x1b[a", KeyReading::extended(72)},
-    {"\x1b[b", KeyReading::extended(80)},
-    {"\x1b[c", KeyReading::extended(77)},
-    {"\x1b[d", KeyReading::extended(75)},
-    {"\x1bOa", KeyReading::extended(141)},
-    {"\x1bOb", KeyReading::extended(145)},
-    {"\x1bOc", KeyReading::extended(116)},
-    {"\x1bOd", KeyReading::extended(115)},
-    // F1-F4: xterm/tmux/screen (SS3 P..S), rxvt and old xterm (11~..14~), Linux console (CSI [A..).
-    {"\x1bOP", KeyReading::extended(59)},
-    {"\x1bOQ", KeyReading::extended(60)},
-    {"\x1bOR", KeyReading::extended(61)},
-    {"\x1bOS", KeyReading::extended(62)},
-    {"\x1b[11~", KeyReading::extended(59)},
-    {"\x1b[12~", KeyReading::extended(60)},
-    {"\x1b[13~", KeyReading::extended(61)},
-    {"\x1b[14~", KeyReading::extended(62)},
-    {"\x1b[[A", KeyReading::extended(59)},
-    {"\x1b[[B", KeyReading::extended(60)},
-    {"\x1b[[C", KeyReading::extended(61)},
-    {"\x1b[[D", KeyReading::extended(62)},
-    {"\x1b[[E", KeyReading::extended(63)},
-    // F5-F12: the VT220 numbering that xterm, tmux, screen, rxvt and the Linux console share.
-    {"\x1b[15~", KeyReading::extended(63)},
-    {"\x1b[17~", KeyReading::extended(64)},
-    {"\x1b[18~", KeyReading::extended(65)},
-    {"\x1b[19~", KeyReading::extended(66)},
-    {"\x1b[20~", KeyReading::extended(67)},
-    {"\x1b[21~", KeyReading::extended(68)},
-    {"\x1b[23~", KeyReading::extended(133)},
-    {"\x1b[24~", KeyReading::extended(134)},
+    {"\x1b[a", KeyReading::extended(upKey.shift)},
+    {"\x1b[b", KeyReading::extended(downKey.shift)},
+    {"\x1b[c", KeyReading::extended(rightKey.shift)},
+    {"\x1b[d", KeyReading::extended(leftKey.shift)},
+    {"\x1bOa", KeyReading::extended(upKey.ctrl)},
+    {"\x1bOb", KeyReading::extended(downKey.ctrl)},
+    {"\x1bOc", KeyReading::extended(rightKey.ctrl)},
+    {"\x1bOd", KeyReading::extended(leftKey.ctrl)},
+    // The Linux console's F1-F5 (CSI [ A..E).
+    {"\x1b[[A", KeyReading::extended(functionKey(1).plain)},
+    {"\x1b[[B", KeyReading::extended(functionKey(2).plain)},
+    {"\x1b[[C", KeyReading::extended(functionKey(3).plain)},
+    {"\x1b[[D", KeyReading::extended(functionKey(4).plain)},
+    {"\x1b[[E", KeyReading::extended(functionKey(5).plain)},
     // Shift+Tab: xterm, tmux, screen, rxvt.
-    {"\x1b[Z", KeyReading::extended(15)},
+    {"\x1b[Z", KeyReading::extended(backTab)},
 };
 
 // The key of a VT220 numbered sequence (CSI n ~).

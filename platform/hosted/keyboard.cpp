@@ -10,6 +10,7 @@
 // curses defines these as macros; here they are the decoder's own names.
 #undef timeout
 
+#include "platform/hosted/scan_codes.h"
 #include "platform/hosted/signals.h"
 
 namespace hosted {
@@ -47,16 +48,55 @@ void StdinKeyboard::addTerminfoKeys() {
   // Standard capabilities, then the extended ones (Shift = 2, Alt = 3, Ctrl = 5) that xterm's
   // and tmux's entries carry.
   static constexpr Capability capabilities[] = {
-      {"kcuu1", 72},  {"kcud1", 80},  {"kcub1", 75},  {"kcuf1", 77},  {"khome", 71},
-      {"kend", 79},   {"kpp", 73},    {"knp", 81},    {"kich1", 82},  {"kdch1", 83},
-      {"kf1", 59},    {"kf2", 60},    {"kf3", 61},    {"kf4", 62},    {"kf5", 63},
-      {"kf6", 64},    {"kf7", 65},    {"kf8", 66},    {"kf9", 67},    {"kf10", 68},
-      {"kf11", 133},  {"kf12", 134},  {"kcbt", 15},   {"kLFT", 75},   {"kRIT", 77},
-      {"kHOM", 71},   {"kEND", 79},   {"kPRV", 73},   {"kNXT", 81},   {"kUP", 72},
-      {"kDN", 80},    {"kHOM5", 119}, {"kEND5", 117}, {"kPRV5", 132}, {"kNXT5", 118},
-      {"kLFT5", 115}, {"kRIT5", 116}, {"kUP5", 141},  {"kDN5", 145},  {"kHOM3", 151},
-      {"kEND3", 159}, {"kPRV3", 153}, {"kNXT3", 161}, {"kUP3", 152},  {"kDN3", 160},
-      {"kLFT3", 155}, {"kRIT3", 157}, {"kDC5", 147},  {"kIC5", 146},
+      {"kcuu1", upKey.plain},
+      {"kcud1", downKey.plain},
+      {"kcub1", leftKey.plain},
+      {"kcuf1", rightKey.plain},
+      {"khome", homeKey.plain},
+      {"kend", endKey.plain},
+      {"kpp", pageUpKey.plain},
+      {"knp", pageDownKey.plain},
+      {"kich1", insertKey.plain},
+      {"kdch1", deleteKey.plain},
+      {"kf1", functionKey(1).plain},
+      {"kf2", functionKey(2).plain},
+      {"kf3", functionKey(3).plain},
+      {"kf4", functionKey(4).plain},
+      {"kf5", functionKey(5).plain},
+      {"kf6", functionKey(6).plain},
+      {"kf7", functionKey(7).plain},
+      {"kf8", functionKey(8).plain},
+      {"kf9", functionKey(9).plain},
+      {"kf10", functionKey(10).plain},
+      {"kf11", functionKey(11).plain},
+      {"kf12", functionKey(12).plain},
+      {"kcbt", backTab},
+      {"kLFT", leftKey.shift},
+      {"kRIT", rightKey.shift},
+      {"kHOM", homeKey.shift},
+      {"kEND", endKey.shift},
+      {"kPRV", pageUpKey.shift},
+      {"kNXT", pageDownKey.shift},
+      {"kUP", upKey.shift},
+      {"kDN", downKey.shift},
+      {"kHOM5", homeKey.ctrl},
+      {"kEND5", endKey.ctrl},
+      {"kPRV5", pageUpKey.ctrl},
+      {"kNXT5", pageDownKey.ctrl},
+      {"kLFT5", leftKey.ctrl},
+      {"kRIT5", rightKey.ctrl},
+      {"kUP5", upKey.ctrl},
+      {"kDN5", downKey.ctrl},
+      {"kHOM3", homeKey.alt},
+      {"kEND3", endKey.alt},
+      {"kPRV3", pageUpKey.alt},
+      {"kNXT3", pageDownKey.alt},
+      {"kUP3", upKey.alt},
+      {"kDN3", downKey.alt},
+      {"kLFT3", leftKey.alt},
+      {"kRIT3", rightKey.alt},
+      {"kDC5", deleteKey.ctrl},
+      {"kIC5", insertKey.ctrl},
   };
   if (cur_term == nullptr) return;
   for (const Capability& cap : capabilities) {

@@ -21,7 +21,6 @@ class Presenter : public console::Display {
   void showCursor(int row, int column) override {
     cursorRow_ = row;
     cursorColumn_ = column;
-    moved_ = true;
   }
   void bell() override {}
 
@@ -49,7 +48,6 @@ class Presenter : public console::Display {
   ScreenCells cells_{};
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
-  bool moved_ = true;
 };
 
 }  // namespace hosted

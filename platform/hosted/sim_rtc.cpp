@@ -198,8 +198,7 @@ uint8_t SimRtc::statusC(const LocalTime& now) const {
   return flags;
 }
 
-uint8_t SimRtc::peek(int reg) const {
-  // Only the clock and status registers ask for the time: the RAM reads of a pass stay cheap.
+bool SimRtc::isClockRegister(int reg) {
   switch (reg) {
     case Seconds:
     case Minutes:
@@ -210,7 +209,16 @@ uint8_t SimRtc::peek(int reg) const {
     case Year:
     case Century:
     case Ps2Century:
-      return timeRegister(reg, time_());
+      return true;
+    default:
+      return false;
+  }
+}
+
+uint8_t SimRtc::peek(int reg) const {
+  // Only the clock and status registers ask for the time: the RAM reads of a pass stay cheap.
+  if (isClockRegister(reg)) return timeRegister(reg, time_());
+  switch (reg) {
     case StatusA: {
       const bool updating = time_().micros >= 1000000 - uipMicros;
       return static_cast<uint8_t>((ram_[StatusA] & 0x7F) | (updating ? aUip : 0));
@@ -231,18 +239,11 @@ uint8_t SimRtc::readData() {
 }
 
 void SimRtc::writeData(uint8_t value) {
+  if (isClockRegister(index_)) {
+    setTimeRegister(index_, value);
+    return;
+  }
   switch (index_) {
-    case Seconds:
-    case Minutes:
-    case Hours:
-    case DayOfWeek:
-    case DayOfMonth:
-    case Month:
-    case Year:
-    case Century:
-    case Ps2Century:
-      setTimeRegister(index_, value);
-      break;
     case StatusA:
       ram_[StatusA] = value & 0x7F;
       break;  // UIP is read-only

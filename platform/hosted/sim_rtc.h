@@ -78,6 +78,9 @@ class SimRtc {
   CivilTime clockTime() const;
   // The set-up image kept in the registers that are plain RAM (0Eh-7Fh but the century).
   static std::array<uint8_t, 128> setupImage();
+  // The registers that show the running clock: time, date, day of the week, century (and its
+  // PS/2 alias).
+  static bool isClockRegister(int reg);
 
  private:
   int64_t clockSeconds(const LocalTime& now) const { return now.seconds + offset_; }

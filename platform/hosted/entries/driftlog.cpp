@@ -1,6 +1,8 @@
 // The driftlog process: the log viewer on the hosted platform.
 #include <cstdio>
+#include <string>
 
+#include "console/banner.h"
 #include "driftlog/driftlog.h"
 #include "platform/hosted/batch/batch.h"
 #include "platform/hosted/hosted.h"
@@ -39,7 +41,8 @@ constexpr const char* usage =
 int main(int argc, char** argv) {
   hosted::openStandardDescriptors();
   if (hosted::onlyOption(argc, argv, "--text")) return hosted::writeLogText(stdout);
-  const hosted::ProgramInfo info{"driftlog", usage, "2.58"};
+  const std::string version(console::versionText);
+  const hosted::ProgramInfo info{"driftlog", usage, version.c_str()};
   return hosted::runHosted(argc, argv, info,
                            [](console::Console& con) { driftlog::driftlogMain(con); });
 }

@@ -6,11 +6,13 @@
 #include <optional>
 #include <string>
 
+#include "console/banner.h"
 #include "platform/hosted/batch/batch.h"
+#include "platform/hosted/cmos_choice.h"
 #include "platform/hosted/hosted.h"
 #include "platform/hosted/hw_ports.h"
-#include "platform/hosted/port_select.h"
 #include "platform/hosted/screen_text.h"
+#include "platform/hosted/simulated_bus.h"
 #include "ramscope/ramscope.h"
 
 namespace {
@@ -139,7 +141,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  const hosted::ProgramInfo info{"ramscope", usage, "2.58"};
+  const std::string version(console::versionText);
+  const hosted::ProgramInfo info{"ramscope", usage, version.c_str()};
   return hosted::runHosted(
       argc, argv, info, [bus](console::Console& con) { ramscope::ramscopeMain(con, *bus); },
       [&]() {

@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "driftlog/driftlog.h"
-#include "platform/hosted/port_select.h"
+#include "platform/hosted/cmos_choice.h"
+#include "platform/hosted/simulated_bus.h"
 #include "tests/unit/driftlog/driftlog_support.h"
-#include "tests/unit/ramscope/fixture.h"
+#include "tests/support/cmos_fixture.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "console/text.h"
 #include "ramscope/ramscope.h"
 #include "tests/support/test_platform.h"
-#include "tests/unit/ramscope/fixture.h"
+#include "tests/support/cmos_fixture.h"
 
 namespace {
 

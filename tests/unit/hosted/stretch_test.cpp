@@ -12,8 +12,8 @@
 
 #include "platform/hosted/hosted.h"
 #include "ramscope/ramscope.h"
+#include "tests/support/cmos_fixture.h"
 #include "tests/support/test_platform.h"
-#include "tests/unit/ramscope/fixture.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Shared pieces of the ramscope tests: a stopped clock, a bus wrapper that changes what a chip
-// does, and the probes' view of a simulated machine.
+// Shared pieces of the CMOS tests (probes, screens, the simulated chips, the stretch): a stopped
+// clock, a bus wrapper that changes what a chip does, and the registers of a simulated machine.
 #pragma once
 
 #include <array>
@@ -9,8 +9,9 @@
 #include <set>
 #include <string>
 
-#include "platform/hosted/port_select.h"
+#include "platform/hosted/cmos_choice.h"
 #include "platform/hosted/sim_rtc.h"
+#include "platform/hosted/simulated_bus.h"
 
 namespace ramscope_test {
 

@@ -2,9 +2,9 @@
 // clock that the test steps.
 #include <gtest/gtest.h>
 
-#include "platform/hosted/port_select.h"
 #include "platform/hosted/sim_rtc.h"
-#include "tests/unit/ramscope/fixture.h"
+#include "platform/hosted/simulated_bus.h"
+#include "tests/support/cmos_fixture.h"
 
 namespace {
 

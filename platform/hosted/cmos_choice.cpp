@@ -1,0 +1,34 @@
+#include "platform/hosted/cmos_choice.h"
+
+namespace hosted {
+
+namespace {
+
+struct ChoiceName {
+  CmosChoice choice;
+  std::string_view name;
+};
+constexpr ChoiceName choiceNames[] = {
+    {CmosChoice::At128Mca, "at128+mca"}, {CmosChoice::At128, "at128"}, {CmosChoice::At64, "at64"},
+    {CmosChoice::At64Mca, "at64+mca"},   {CmosChoice::Mca, "mca"},     {CmosChoice::None, "none"},
+    {CmosChoice::Hardware, "hw"},
+};
+
+}  // namespace
+
+std::optional<CmosChoice> parseCmosChoice(const char* value) {
+  if (value == nullptr || *value == '\0') return CmosChoice::At128Mca;
+  for (const ChoiceName& c : choiceNames) {
+    if (c.name == value) return c.choice;
+  }
+  return std::nullopt;
+}
+
+std::string_view cmosChoiceName(CmosChoice choice) {
+  for (const ChoiceName& c : choiceNames) {
+    if (c.choice == choice) return c.name;
+  }
+  return "?";
+}
+
+}  // namespace hosted

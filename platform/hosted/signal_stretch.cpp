@@ -1,0 +1,45 @@
+#include "platform/hosted/signal_stretch.h"
+
+#include <signal.h>
+
+#include "platform/hosted/hosted.h"
+#include "platform/hosted/signals.h"
+
+namespace hosted {
+
+namespace {
+
+int stretchDepth = 0;
+bool blocked = false;
+sigset_t maskBefore;
+
+bool isDataPort(uint16_t port) {
+  return port == 0x71 || port == 0x76;
+}
+
+}  // namespace
+
+void signalsOff() {
+  if (stretchDepth++ == 0) signals::setInsideStretch(true);
+}
+
+void signalsOn() {
+  if (stretchDepth == 0 || --stretchDepth > 0) return;
+  if (blocked) {
+    blocked = false;
+    sigprocmask(SIG_SETMASK, &maskBefore, nullptr);
+  }
+  signals::setInsideStretch(false);
+  // A signal that arrived inside the stretch has run its handler by now; end here, outside.
+  endIfRequested();
+}
+
+void holdSignalsBeforeWrite(uint16_t port) {
+  if (stretchDepth == 0 || blocked || !isDataPort(port)) return;
+  sigset_t all;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &maskBefore);
+  blocked = true;
+}
+
+}  // namespace hosted

@@ -1,0 +1,59 @@
+#include "platform/hosted/simulated_bus.h"
+
+#include "platform/hosted/signal_stretch.h"
+
+namespace hosted {
+
+SimulatedBus::SimulatedBus(CmosChoice choice, TimeSource time) {
+  switch (choice) {
+    case CmosChoice::At128Mca:
+    case CmosChoice::At128:
+      rtc_ = std::make_unique<SimRtc>(128, time);
+      break;
+    case CmosChoice::At64Mca:
+    case CmosChoice::At64:
+      rtc_ = std::make_unique<SimRtc>(64, time);
+      break;
+    default:
+      break;
+  }
+  if (choice == CmosChoice::At128Mca || choice == CmosChoice::At64Mca ||
+      choice == CmosChoice::Mca) {
+    mca_ = std::make_unique<SimMca>();
+  }
+}
+
+void SimulatedBus::note(PortAccess::Kind kind, uint16_t port, uint8_t value) {
+  if (record) record->push_back({kind, port, value, off_ > 0});
+}
+
+uint8_t SimulatedBus::in(uint16_t port) {
+  uint8_t value = 0xFF;
+  if (rtc_ && port == 0x71) value = rtc_->readData();
+  if (mca_ && port == 0x76) value = mca_->readData();
+  note(PortAccess::Kind::In, port, value);
+  return value;
+}
+
+void SimulatedBus::out(uint16_t port, uint8_t value) {
+  if (blockSignals) holdSignalsBeforeWrite(port);
+  note(PortAccess::Kind::Out, port, value);
+  if (rtc_ && port == 0x70) rtc_->writeIndex(value);
+  if (rtc_ && port == 0x71) rtc_->writeData(value);
+  if (mca_ && port == 0x74) mca_->writeIndex(value);
+  if (mca_ && port == 0x76) mca_->writeData(value);
+}
+
+void SimulatedBus::interruptsOff() {
+  ++off_;
+  note(PortAccess::Kind::Off, 0, 0);
+  if (blockSignals) signalsOff();
+}
+
+void SimulatedBus::interruptsOn() {
+  if (off_ > 0) --off_;
+  note(PortAccess::Kind::On, 0, 0);
+  if (blockSignals) signalsOn();
+}
+
+}  // namespace hosted
