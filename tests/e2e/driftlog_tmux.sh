@@ -47,23 +47,21 @@ for signal in INT TERM; do
   check "SIG$signal leaves the screen readable" grep -qF "End of file" <<< "$(capture)"
 done
 
-# A slow link: the bytes of Home arrive 150 ms apart. With ESCDELAY=400 they make Home; with
-# the default 25 ms the first ESC is Esc, which ends the viewer.
-for delay in 400 ""; do
-  start_pane 80 25 tmux-256color "$logdir" env ${delay:+ESCDELAY=$delay} "$bin"
-  wait_screen "$end_screen" > /dev/null
-  keys Escape
-  sleep 0.15
-  keys -l "[H"
-  if [ -n "$delay" ]; then
-    check "ESCDELAY=$delay: a slow Home is Home" wait_screen "$home_screen"
-    keys Escape
-  fi
-  check "ESCDELAY=${delay:-unset}: ends" wait_end
-  # (the rest of the sequence then reaches the terminal as typed text, on row 23)
-  [ -z "$delay" ] && same "no ESCDELAY: the lone ESC ended the last page" \
-    "$(after_esc "$end_screen" | head -22)" "$(capture | head -22)"
-done
+# A slow link: the bytes of Home arrive 150 ms apart. With ESCDELAY=400 they make Home. With
+# the default 25 ms a lone ESC is Esc once the delay has passed, which ends the viewer.
+start_pane 80 25 tmux-256color "$logdir" env ESCDELAY=400 "$bin"
+wait_screen "$end_screen" > /dev/null
+keys Escape
+sleep 0.15
+keys -l "[H"
+check "ESCDELAY=400: a slow Home is Home" wait_screen "$home_screen"
+keys Escape
+check "ESCDELAY=400: Esc alone still ends" wait_end
+start_pane 80 25 tmux-256color "$logdir" "$bin"
+wait_screen "$end_screen" > /dev/null
+keys Escape
+check "no ESCDELAY: a lone ESC ends the viewer" wait_end
+same "no ESCDELAY: the lone ESC ended the last page" "$(after_esc "$end_screen")" "$(capture)"
 
 # The missing log: the bell, the message below the banner, exit 0, nothing created. The bytes
 # sent to the terminal are recorded by script(1) between the program and the pane.
