@@ -22,7 +22,7 @@ class SilentPlatform final : public console::Display,
                              public console::Clock,
                              public console::Process {
  public:
-  void showCell(int, int, console::Cell) override {}
+  void showCells(int, int, const console::Cell*, int) override {}
   void showCursor(int, int) override {}
   void bell() override {}
   int pollKey(console::Byte*) override { return 0; }

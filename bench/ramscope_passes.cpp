@@ -7,8 +7,8 @@
 #include "console/screen.h"
 #include "console/text.h"
 #include "platform/hosted/cmos_choice.h"
-#include "platform/hosted/simulated_bus.h"
 #include "platform/hosted/posix_files.h"
+#include "platform/hosted/simulated_bus.h"
 #include "ramscope/ramscope.h"
 
 namespace {
@@ -19,7 +19,7 @@ class CountingPlatform final : public console::Display,
                                public console::Process {
  public:
   long cells = 0;
-  void showCell(int, int, console::Cell) override { ++cells; }
+  void showCells(int, int, const console::Cell*, int count) override { cells += count; }
   void showCursor(int, int) override {}
   void bell() override {}
   int pollKey(console::Byte*) override { return 0; }  // no key: the loop goes on

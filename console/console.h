@@ -17,6 +17,11 @@ using TextView = std::string_view;
 inline constexpr int screenRows = 25;
 inline constexpr int screenColumns = 80;
 
+// Where the cell at (row, column), both from 1, stands in a screen's cells (reading order).
+constexpr int cellIndex(int row, int column) {
+  return (row - 1) * screenColumns + (column - 1);
+}
+
 // One character cell of the text screen: a code page 437 code and a PC attribute byte
 // (bits 0-3 foreground, 4-6 background, 7 blink).
 struct Cell {
@@ -92,10 +97,14 @@ enum class ErrorCode : uint8_t {
 
 // ---- Platform interfaces: each target (hosted Linux, later DOS) implements these. ----
 
-// Shows cells. The console calls showCell only for cells whose content changed.
+// Shows the console's screen. The console keeps the cells and tells the display what changed
+// only when the screen must be seen: at each key poll, before the bell and at the program's
+// end, in runs of changed cells (no call per character).
 class Display {
  public:
-  virtual void showCell(int row, int column, Cell cell) = 0;
+  // `count` cells from (row, column) on, in reading order (a run may go on into the rows
+  // below); each of them has changed since the display was last told.
+  virtual void showCells(int row, int column, const Cell* cells, int count) = 0;
   // The hardware cursor; column 1..80 (a pending wrap shows in column 80).
   virtual void showCursor(int row, int column) = 0;
   // The bell (character 7 to the DOS console).
@@ -177,7 +186,6 @@ struct FileEntry {
   FileMode mode = FileMode::Closed;
   int handle = -1;
   int recordLength = 128;
-  int64_t currentRecord = 1;
 };
 
 struct Console;
@@ -193,6 +201,8 @@ struct Console {
   Platform platform;
 
   std::array<Cell, screenRows * screenColumns> cells{};
+  // One bit a cell, in reading order: changed since the display was last told.
+  std::array<uint16_t, (screenRows * screenColumns + 15) / 16> changed{};
   int row = 1;     // 1..25
   int column = 1;  // 1..81; 81 means a wrap is pending
   int top = 1;     // print window

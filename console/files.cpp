@@ -55,7 +55,7 @@ void openForReading(Console& con, TextView name, int fileNumber) {
   int handle = -1;
   const FileStatus status = con.platform.files.open(name, FileAccess::Read, false, handle);
   if (status != FileStatus::Ok) raiseError(con, openError(status));
-  entry = FileEntry{FileMode::Input, handle, 128, 1};
+  entry = FileEntry{FileMode::Input, handle, 128};
 }
 
 void openRecordFile(Console& con, TextView name, int fileNumber, int recordLength, RecordOpen how) {
@@ -70,7 +70,7 @@ void openRecordFile(Console& con, TextView name, int fileNumber, int recordLengt
     if (!accessRefused(status)) break;
   }
   if (status != FileStatus::Ok) raiseError(con, openError(status));
-  entry = FileEntry{FileMode::Records, handle, recordLength, 1};
+  entry = FileEntry{FileMode::Records, handle, recordLength};
 }
 
 int64_t fileLength(Console& con, int fileNumber) {
@@ -101,7 +101,6 @@ void readRecord(Console& con, int fileNumber, int64_t recordNumber, Byte* buffer
   if (got < 0) got = 0;
   for (int i = got; i < length; ++i)
     buffer[i] = 0;
-  entry.currentRecord = recordNumber + 1;
 }
 
 void closeAllFiles(Console& con) {

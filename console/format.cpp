@@ -89,9 +89,34 @@ void readNumericField(TextView t, size_t i, bool leadingSign, Field& f) {
   f.end = i;
 }
 
+// A template's output on its way to the console's character output: gathered a few dozen
+// characters at a time, so that runs of glyphs go out together. An error raised half-way shows
+// what was written before it, as character by character would.
+class Output {
+ public:
+  explicit Output(Console& con) : con_(con) {}
+  void put(Byte c) {
+    if (length_ == sizeof buffer_) flush();
+    buffer_[length_++] = static_cast<char>(c);
+  }
+  void flush() {
+    putText(con_, TextView(buffer_, static_cast<size_t>(length_)));
+    length_ = 0;
+  }
+  [[noreturn]] void fail(ErrorCode code) {
+    flush();
+    raiseError(con_, code);
+  }
+
+ private:
+  Console& con_;
+  char buffer_[64];
+  int length_ = 0;
+};
+
 // Passes the literal characters from `pos` up to the next field, writing them when `write`, and
 // describes that field in `f`. False when the template ends first.
-bool scanToField(Console& con, TextView t, size_t pos, bool write, Field& f) {
+bool scanToField(Output& out, TextView t, size_t pos, bool write, Field& f) {
   const size_t n = t.size();
   for (; pos < n; ++pos) {
     Byte c = static_cast<Byte>(t[pos]);
@@ -139,7 +164,7 @@ bool scanToField(Console& con, TextView t, size_t pos, bool write, Field& f) {
       default:
         break;
     }
-    if (write) putChar(con, c);
+    if (write) out.put(c);
   }
   return false;
 }
@@ -149,12 +174,12 @@ Byte signOf(const NumericField& f, bool negative) {
   return (f.leadingSign || f.trailingSign == '+') ? '+' : 0;
 }
 
-void writeTrailingSign(Console& con, const NumericField& f, Byte sign) {
-  if (f.trailingSign) putChar(con, sign ? sign : ' ');
+void writeTrailingSign(Output& out, const NumericField& f, Byte sign) {
+  if (f.trailingSign) out.put(sign ? sign : ' ');
 }
 
 // The exponent form: m mantissa digits before the point, D after it, then the exponent.
-void writeExponentForm(Console& con, const NumericField& f, DigitString d, Byte letter,
+void writeExponentForm(Output& out, const NumericField& f, DigitString d, Byte letter,
                        int exponentDigits) {
   int m = f.leading - (f.dollar ? 1 : 0) - (f.trailingSign ? 0 : 1);
   if (m < 0) m = 0;
@@ -165,36 +190,36 @@ void writeExponentForm(Console& con, const NumericField& f, DigitString d, Byte 
   bool frontSign = sign && !f.trailingSign;
   int blanks = f.leading - m - (f.dollar ? 1 : 0) - (frontSign ? 1 : 0);
   for (int i = 0; i < blanks; ++i)
-    putChar(con, ' ');
-  if (frontSign) putChar(con, sign);
-  if (f.dollar) putChar(con, '$');
+    out.put(' ');
+  if (frontSign) out.put(sign);
+  if (f.dollar) out.put('$');
   int power = d.integerDigits() - 1;  // the power of ten of the first significant digit
   for (int i = 0; i < m; ++i)
-    putChar(con, static_cast<Byte>('0' + d.digitAt(power--)));
+    out.put(static_cast<Byte>('0' + d.digitAt(power--)));
   if (f.point) {
-    putChar(con, '.');
+    out.put('.');
     for (int i = 0; i < f.decimals; ++i)
-      putChar(con, static_cast<Byte>('0' + d.digitAt(power--)));
+      out.put(static_cast<Byte>('0' + d.digitAt(power--)));
   }
-  putChar(con, letter);
-  putChar(con, exponent < 0 ? '-' : '+');
+  out.put(letter);
+  out.put(exponent < 0 ? '-' : '+');
   int magnitude = exponent < 0 ? -exponent : exponent;
   int limit = exponentDigits == 3 ? 1000 : 100;
   bool tooWide = magnitude >= limit;
   for (int place = limit / 10; place > 0; place /= 10) {
     if (tooWide) {
-      putChar(con, '%');
+      out.put('%');
       tooWide = false;
     } else {
-      putChar(con, static_cast<Byte>('0' + magnitude / place % 10));
+      out.put(static_cast<Byte>('0' + magnitude / place % 10));
     }
   }
-  writeTrailingSign(con, f, sign);
+  writeTrailingSign(out, f, sign);
 }
 
-void writeNumber(Console& con, const NumericField& f, const DigitString& value, Byte letter) {
+void writeNumber(Output& out, const NumericField& f, const DigitString& value, Byte letter) {
   if (f.exponentDigits) {
-    writeExponentForm(con, f, value, letter, f.exponentDigits);
+    writeExponentForm(out, f, value, letter, f.exponentDigits);
     return;
   }
   DigitString d = value;
@@ -212,30 +237,30 @@ void writeNumber(Console& con, const NumericField& f, const DigitString& value, 
   int reserved = (frontSign ? 1 : 0) + (f.dollar ? 1 : 0);
   int excess = integerChars + reserved - f.leading;
   if (excess > 4) {
-    putChar(con, '%');
-    writeExponentForm(con, f, value, letter, 2);
+    out.put('%');
+    writeExponentForm(out, f, value, letter, 2);
     return;
   }
   int fill = excess < 0 ? -excess : 0;
   bool zeroBeforePoint = integers == 0 && fill >= 1;
   if (zeroBeforePoint) --fill;
-  if (excess > 0) putChar(con, '%');
+  if (excess > 0) out.put('%');
   for (int i = 0; i < fill; ++i)
-    putChar(con, f.asterisk ? '*' : ' ');
-  if (frontSign) putChar(con, sign);
-  if (f.dollar) putChar(con, '$');
-  if (zeroBeforePoint) putChar(con, '0');
+    out.put(f.asterisk ? '*' : ' ');
+  if (frontSign) out.put(sign);
+  if (f.dollar) out.put('$');
+  if (zeroBeforePoint) out.put('0');
   for (int power = integers - 1; power >= 0; --power) {
-    putChar(con, static_cast<Byte>('0' + d.digitAt(power)));
-    if (f.comma && power > 0 && power % 3 == 0) putChar(con, ',');
+    out.put(static_cast<Byte>('0' + d.digitAt(power)));
+    if (f.comma && power > 0 && power % 3 == 0) out.put(',');
   }
   if (f.point) {
-    putChar(con, '.');
+    out.put('.');
     for (int power = -1; power >= -f.decimals; --power) {
-      putChar(con, static_cast<Byte>('0' + d.digitAt(power)));
+      out.put(static_cast<Byte>('0' + d.digitAt(power)));
     }
   }
-  writeTrailingSign(con, f, sign);
+  writeTrailingSign(out, f, sign);
 }
 
 bool isFinite(double x) {
@@ -246,47 +271,47 @@ bool isNan(double x) {
 }
 
 // An infinity or a NaN has no digits: the overflow marker and its name stand in the field.
-void writeNonFinite(Console& con, const NumericField& f, double x) {
+void writeNonFinite(Output& out, const NumericField& f, double x) {
   bool negative = !isNan(x) && x < 0;
   Byte sign = signOf(f, negative);
-  putChar(con, '%');
-  if (sign && !f.trailingSign) putChar(con, sign);
+  out.put('%');
+  if (sign && !f.trailingSign) out.put(sign);
   TextView name = isNan(x) ? "NAN" : "INF";
   for (char c : name)
-    putChar(con, static_cast<Byte>(c));
-  writeTrailingSign(con, f, sign);
+    out.put(static_cast<Byte>(c));
+  writeTrailingSign(out, f, sign);
 }
 
-void writeField(Console& con, const Field& field, const Value& v) {
+void writeField(Output& out, const Field& field, const Value& v) {
   if (!field.numeric) {
-    if (v.kind != Value::Kind::Text) raiseError(con, ErrorCode::TypeMismatch);
+    if (v.kind != Value::Kind::Text) out.fail(ErrorCode::TypeMismatch);
     size_t width = field.wholeText ? v.text.size() : field.textWidth;
     for (size_t i = 0; i < width; ++i) {
-      putChar(con, i < v.text.size() ? static_cast<Byte>(v.text[i]) : ' ');
+      out.put(i < v.text.size() ? static_cast<Byte>(v.text[i]) : ' ');
     }
     return;
   }
   const NumericField& f = field.number;
-  if (f.positions() > maxFieldPositions) raiseError(con, ErrorCode::IllegalFunctionCall);
+  if (f.positions() > maxFieldPositions) out.fail(ErrorCode::IllegalFunctionCall);
   switch (v.kind) {
     case Value::Kind::Int16:
     case Value::Kind::Int32:
-      writeNumber(con, f, digitsOf(v.integer), 'E');
+      writeNumber(out, f, digitsOf(v.integer), 'E');
       return;
     case Value::Kind::Single:
     case Value::Kind::Double: {
       double x = v.kind == Value::Kind::Single ? static_cast<double>(v.single) : v.real;
       if (!isFinite(x)) {
-        writeNonFinite(con, f, x);
+        writeNonFinite(out, f, x);
       } else {
-        writeNumber(con, f, digitsOf(x), v.kind == Value::Kind::Single ? 'E' : 'D');
+        writeNumber(out, f, digitsOf(x), v.kind == Value::Kind::Single ? 'E' : 'D');
       }
       return;
     }
     case Value::Kind::Text:
       break;
   }
-  raiseError(con, ErrorCode::TypeMismatch);
+  out.fail(ErrorCode::TypeMismatch);
 }
 
 // Free-format text of a finite or non-finite real with `precision` significant digits.
@@ -368,17 +393,19 @@ Text lastCharacters(const Text& t, int count) {
 }  // namespace
 
 void printTemplate(Console& con, TextView templ, std::span<const Value> values) {
+  Output out(con);
   Field field;
   // A template without any field cannot take a value: refuse it before writing anything.
-  if (values.empty() || !scanToField(con, templ, 0, false, field)) {
+  if (values.empty() || !scanToField(out, templ, 0, false, field)) {
     raiseError(con, ErrorCode::IllegalFunctionCall);
   }
   bool pending = false;
   for (const Value& v : values) {
-    if (!pending) scanToField(con, templ, 0, true, field);
-    writeField(con, field, v);
-    pending = scanToField(con, templ, field.end, true, field);
+    if (!pending) scanToField(out, templ, 0, true, field);
+    writeField(out, field, v);
+    pending = scanToField(out, templ, field.end, true, field);
   }
+  out.flush();
 }
 
 void printTemplateLine(Console& con, TextView templ, std::span<const Value> values) {

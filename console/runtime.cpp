@@ -13,10 +13,6 @@ namespace {
   __builtin_unreachable();
 }
 
-void showFinalCursor(Console& con) {
-  con.platform.display.showCursor(con.row, con.column > screenColumns ? screenColumns : con.column);
-}
-
 // The untrapped error: its message on a line of its own, then the end of the program.
 [[noreturn]] void fatalReport(Console& con, ErrorCode code) {
   con.trap = nullptr;
@@ -24,7 +20,7 @@ void showFinalCursor(Console& con) {
   if (con.column != 1) newline(con);
   printLine(con, errorMessage(code));
   closeAllFiles(con);
-  showFinalCursor(con);
+  showScreen(con);
   endProcess(con);
 }
 
@@ -86,7 +82,7 @@ void clearErrorTrap(Console& con) {
 
 void endProgram(Console& con) {
   closeAllFiles(con);
-  showFinalCursor(con);
+  showScreen(con);
   endProcess(con);
 }
 

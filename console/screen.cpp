@@ -7,17 +7,15 @@ namespace console {
 namespace {
 
 constexpr int pendingWrap = screenColumns + 1;
+constexpr int cellCount = screenRows * screenColumns;
 
-Cell& cellRef(Console& con, int row, int column) {
-  return con.cells[static_cast<size_t>((row - 1) * screenColumns + (column - 1))];
-}
-
-// Every cell change goes through here, so the display hears only of cells that really change.
-void store(Console& con, int row, int column, Cell cell) {
-  Cell& held = cellRef(con, row, column);
+// Every cell change goes through here: the cell is stored and marked for the display, which
+// hears of it at the next showScreen.
+inline void store(Console& con, int index, Cell cell) {
+  Cell& held = con.cells[static_cast<size_t>(index)];
   if (held == cell) return;
   held = cell;
-  con.platform.display.showCell(row, column, cell);
+  con.changed[static_cast<size_t>(index >> 4)] |= static_cast<uint16_t>(1u << (index & 15));
 }
 
 Cell blankCell(const Console& con) {
@@ -26,22 +24,45 @@ Cell blankCell(const Console& con) {
 
 void blankRow(Console& con, int row) {
   const Cell blank = blankCell(con);
-  for (int c = 1; c <= screenColumns; ++c)
-    store(con, row, c, blank);
+  const int first = cellIndex(row, 1);
+  for (int i = first; i < first + screenColumns; ++i)
+    store(con, i, blank);
 }
 
 // The window's rows move up by one; its bottom row becomes blank.
 void scrollWindow(Console& con) {
-  for (int r = con.top; r < con.bottom; ++r) {
-    for (int c = 1; c <= screenColumns; ++c)
-      store(con, r, c, cellRef(con, r + 1, c));
-  }
+  const int end = cellIndex(con.bottom, 1);
+  for (int i = cellIndex(con.top, 1); i < end; ++i)
+    store(con, i, con.cells[static_cast<size_t>(i + screenColumns)]);
   blankRow(con, con.bottom);
+}
+
+// What a newline does to the cursor's row: from row 25 it first goes to the window's bottom
+// row; on the window's bottom row the window scrolls and the cursor stays; from any other row,
+// above the window too, it steps down one row.
+struct NewlineStep {
+  int row;
+  bool scrolls;
+};
+NewlineStep newlineStep(const Console& con) {
+  const int row = con.row == screenRows ? con.bottom : con.row;
+  return row == con.bottom ? NewlineStep{row, true} : NewlineStep{row + 1, false};
+}
+
+// The column where the cursor is shown: a pending wrap shows in column 80.
+int shownColumn(const Console& con) {
+  return con.column > screenColumns ? screenColumns : con.column;
+}
+
+// The codes that character output acts on instead of drawing: 7, 9-13 and 28-31.
+constexpr uint32_t controlCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
+bool isControl(Byte code) {
+  return code < 32 && ((controlCodes >> code) & 1u) != 0;
 }
 
 void drawGlyph(Console& con, Byte code) {
   if (con.column == pendingWrap) newline(con);
-  store(con, con.row, con.column, Cell{code, currentAttribute(con)});
+  store(con, cellIndex(con.row, con.column), Cell{code, currentAttribute(con)});
   ++con.column;
 }
 
@@ -53,7 +74,11 @@ void home(Console& con) {
 }  // namespace
 
 Cell cellAt(const Console& con, int row, int column) {
-  return con.cells[static_cast<size_t>((row - 1) * screenColumns + (column - 1))];
+  return con.cells[static_cast<size_t>(cellIndex(row, column))];
+}
+
+void setCell(Console& con, int row, int column, Cell cell) {
+  store(con, cellIndex(row, column), cell);
 }
 
 Byte currentAttribute(const Console& con) {
@@ -62,19 +87,13 @@ Byte currentAttribute(const Console& con) {
 }
 
 void newline(Console& con) {
+  const NewlineStep step = newlineStep(con);
+  if (step.scrolls) scrollWindow(con);
+  con.row = step.row;
   con.column = 1;
-  // A newline on row 25 below the window first moves to the window's bottom row.
-  if (con.row == screenRows) con.row = con.bottom;
-  if (con.row == con.bottom) {
-    scrollWindow(con);
-  } else {
-    ++con.row;
-  }
 }
 
 void putChar(Console& con, Byte code) {
-  // Cursor moves treat a pending wrap as the column where the cursor is shown (80).
-  const int shownColumn = con.column > screenColumns ? screenColumns : con.column;
   switch (code) {
     case 7:
       beep(con);
@@ -100,15 +119,16 @@ void putChar(Console& con, Byte code) {
     case 28:  // right, stopping at column 80
       if (con.column < screenColumns) ++con.column;
       return;
+    // Cursor moves take a pending wrap for the column where the cursor is shown (80).
     case 29:  // left, stopping at column 1
-      con.column = shownColumn > 1 ? shownColumn - 1 : 1;
+      con.column = shownColumn(con) > 1 ? shownColumn(con) - 1 : 1;
       return;
     case 30:  // up, never past the window's top row; never scrolls
-      con.column = shownColumn;
+      con.column = shownColumn(con);
       if (con.row > con.top) --con.row;
       return;
     case 31:  // down, never past the window's bottom row; never scrolls
-      con.column = shownColumn;
+      con.column = shownColumn(con);
       if (con.row < con.bottom) ++con.row;
       return;
     default:
@@ -117,11 +137,32 @@ void putChar(Console& con, Byte code) {
   }
 }
 
+void putText(Console& con, TextView text) {
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    const auto code = static_cast<Byte>(text[i]);
+    if (isControl(code)) {
+      putChar(con, code);
+      ++i;
+      continue;
+    }
+    // A run of glyphs, as far as the row goes: stored as drawGlyph would store them one by one.
+    if (con.column == pendingWrap) newline(con);
+    const Byte attribute = currentAttribute(con);
+    const int first = cellIndex(con.row, con.column);
+    const int room = pendingWrap - con.column;
+    int k = 0;
+    for (; k < room && i < n && !isControl(static_cast<Byte>(text[i])); ++k, ++i)
+      store(con, first + k, Cell{static_cast<Byte>(text[i]), attribute});
+    con.column += k;
+  }
+}
+
 void printText(Console& con, TextView text) {
   const int room = pendingWrap - con.column;
   if (static_cast<long>(text.size()) > room && con.column != 1) newline(con);
-  for (char c : text)
-    putChar(con, static_cast<Byte>(c));
+  putText(con, text);
 }
 
 void printLine(Console& con, TextView text) {
@@ -166,10 +207,7 @@ void setColor(Console& con, int foreground) {
 }
 
 int cursorRow(const Console& con) {
-  if (con.column != pendingWrap) return con.row;
-  if (con.row == screenRows) return con.bottom;
-  if (con.row == con.bottom) return con.row;
-  return con.row + 1;
+  return con.column == pendingWrap ? newlineStep(con).row : con.row;
 }
 
 int cursorColumn(const Console& con) {
@@ -177,11 +215,35 @@ int cursorColumn(const Console& con) {
 }
 
 void beep(Console& con) {
+  showScreen(con);
   con.platform.display.bell();
 }
 
+void showScreen(Console& con) {
+  // Runs of marked cells, found a 16-cell word at a time.
+  int i = 0;
+  while (i < cellCount) {
+    const uint16_t word = con.changed[static_cast<size_t>(i >> 4)];
+    if ((word >> (i & 15)) == 0) {
+      i = (i | 15) + 1;
+      continue;
+    }
+    if (((word >> (i & 15)) & 1u) == 0) {
+      ++i;
+      continue;
+    }
+    const int first = i;
+    while (i < cellCount && (con.changed[static_cast<size_t>(i >> 4)] >> (i & 15) & 1u) != 0)
+      ++i;
+    con.platform.display.showCells(first / screenColumns + 1, first % screenColumns + 1,
+                                   &con.cells[static_cast<size_t>(first)], i - first);
+  }
+  con.changed.fill(0);
+  con.platform.display.showCursor(con.row, shownColumn(con));
+}
+
 Text readKey(Console& con) {
-  con.platform.display.showCursor(con.row, con.column > screenColumns ? screenColumns : con.column);
+  showScreen(con);
   Byte reading[2] = {0, 0};
   const int count = con.platform.keyboard.pollKey(reading);
   Text key;

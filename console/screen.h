@@ -9,24 +9,38 @@ namespace console {
 Cell cellAt(const Console& con, int row, int column);
 // The attribute byte for characters written now (current foreground and background).
 Byte currentAttribute(const Console& con);
+// Writes one cell as it is, without character output (a control code's glyph, say).
+void setCell(Console& con, int row, int column, Cell cell);
 
 // Character output of one code at the cursor: control codes act, every other code is drawn as its
 // glyph; a pending wrap is resolved by a newline first.
 void putChar(Console& con, Byte code);
+// Character output of every code of `text` in turn, as putChar would do it (no fit rule).
+void putText(Console& con, TextView text);
 // Newline: a newline on row 25 first moves to the window's bottom row; at the window's bottom
-// the window scrolls, elsewhere the cursor steps down.
+// the window scrolls, elsewhere the cursor steps down (above the window too).
 void newline(Console& con);
 
+// A text longer than the room left on the row, printed while the cursor is not in column 1,
+// starts on the next row (the fit rule); the empty text does nothing at all.
 void printText(Console& con, TextView text);
 void printLine(Console& con, TextView text);
+// The row must lie inside the print window, except that row 25 is always accepted.
 void locate(Console& con, int row, int column);
 void setPrintWindow(Console& con, int top, int bottom);
 void resetPrintWindow(Console& con);
+// Blanks the window's rows and row 25, wherever the window is.
 void clearWindow(Console& con);
 void setColor(Console& con, int foreground);
+// While a wrap is pending (a glyph was just written in column 80) the cursor is reported where
+// the next glyph will go: column 1 of the row that a newline would move to.
 int cursorRow(const Console& con);
 int cursorColumn(const Console& con);
 void beep(Console& con);
+
+// Tells the display what changed since it was last told, and where the cursor stands. Key
+// polls, the bell and the program's end do this themselves.
+void showScreen(Console& con);
 
 // Never waits: "" when no key waits, one character, or code 0 and the scan code.
 Text readKey(Console& con);

@@ -62,7 +62,7 @@ static_assert(continuationIndent.size() == 23 && startedText.size() == 36 &&
 // Shows nothing: the unseen console only measures.
 class UnseenDisplay final : public console::Display {
  public:
-  void showCell(int, int, console::Cell) override {}
+  void showCells(int, int, const console::Cell*, int) override {}
   void showCursor(int, int) override {}
   void bell() override {}
 };
@@ -86,22 +86,21 @@ bool isKind(const LogRecord& r, RecordKind kind) {
 
 using RowPrinter = void (*)(Console&, const LogRecord&);
 
-// Prints one row of a record entry, without a line end. The row is formatted on the unseen
-// console first; one that would run past column 79 is shown cut, so it cannot wrap into the
-// next row or scroll the page.
+// Prints one row of a record entry, without a line end. The row is formatted once, on the
+// unseen console, and its text then printed here whole; one that would run past column 79 is
+// shown cut, so it cannot wrap into the next row or scroll the page.
 void showRow(Console& con, Viewer& viewer, RowPrinter printRow) {
   Console& unseen = viewer.unseen;
   console::resetPrintWindow(unseen);
   printRow(unseen, viewer.record);
-  if (unseen.row == 1 && unseen.column <= widestRow + 1) {
-    printRow(con, viewer.record);
-    return;
-  }
-  Text cut;
-  for (int c = 1; c < widestRow; ++c)
-    cut.push(console::cellAt(unseen, 1, c).code);
-  cut.push(clipMark);
-  console::printText(con, cut);
+  const int length = console::cellIndex(unseen.row, unseen.column);
+  const bool fits = length <= widestRow;
+  const int shown = fits ? length : widestRow - 1;
+  char text[widestRow];
+  for (int i = 0; i < shown; ++i)
+    text[i] = static_cast<char>(unseen.cells[static_cast<size_t>(i)].code);
+  if (!fits) text[shown] = static_cast<char>(clipMark);
+  console::printText(con, TextView(text, static_cast<size_t>(fits ? shown : widestRow)));
 }
 
 void initCorrectionsRow(Console& con, const LogRecord& r) {
@@ -379,7 +378,7 @@ void entryText(Console& scratch, const LogRecord& record, RowSink sink, void* co
     layout.rows[i](scratch, record);
     // The row is every cell from the first to the cursor: a row wider than the screen has
     // wrapped onto the rows below it, and stands whole in the cells.
-    const int end = (scratch.row - 1) * console::screenColumns + (scratch.column - 1);
+    const int end = console::cellIndex(scratch.row, scratch.column);
     char text[console::screenRows * console::screenColumns];
     int length = 0;
     for (int k = 0; k < end; ++k)

@@ -4,8 +4,8 @@
 
 namespace hosted {
 
-bool HeadlessPresenter::finish() {
-  return writeOut(screenDump(cells_));
+bool HeadlessPresenter::finish(const ScreenCells& screen) {
+  return writeOut(screenDump(screen));
 }
 
 }  // namespace hosted

@@ -1,5 +1,6 @@
-// The presenter when stdout is not a terminal: nothing is drawn live; at the end the final
-// screen goes to stdout as the 25-line dump. The bell goes nowhere.
+// The presenter when stdout is not a terminal: nothing is drawn live, so it does nothing with
+// the cells it is shown; at the end the console's cells go to stdout as the 25-line dump. The
+// bell goes nowhere.
 #pragma once
 
 #include "platform/hosted/presenter.h"
@@ -8,10 +9,8 @@ namespace hosted {
 
 class HeadlessPresenter final : public Presenter {
  public:
-  bool finish() override;
-
- protected:
-  void drawCell(int, int, console::Cell) override {}
+  void showCells(int, int, const console::Cell*, int) override {}
+  bool finish(const ScreenCells& screen) override;
 };
 
 }  // namespace hosted

@@ -190,31 +190,30 @@ int runHosted(int argc, char** argv, const ProgramInfo& info,
   }
   keys.enterRawMode();
 
+  PosixFileSystem files;
+  HostProcess process;
+  HostKeyboard keyboard(keys, *presenter);
+  console::Console con(console::Platform{*presenter, keyboard, files, hostClock(), process});
+
   // The end: the terminal given back, the final screen written. A signal that comes now only
   // notes itself, and a process that the shell has moved to the background is not stopped.
   auto finish = [&]() {
     signals::setFinishing();
     signals::TerminalStopsHeld hold;
-    const bool written = presenter->finish();
+    const bool written = presenter->finish(con.cells);
     const int error = errno;
     keys.restore();
     return written || error == EPIPE ? 0 : error;
   };
 
-  PosixFileSystem files;
-  HostProcess process;
-  HostKeyboard keyboard(keys, *presenter);
   int status = 0;
-  {
-    console::Console con(console::Platform{*presenter, keyboard, files, hostClock(), process});
-    try {
-      program(con);
-    } catch (const ProgramEnd& end) {
-      status = end.status;
-    } catch (...) {
-      finish();
-      throw;
-    }
+  try {
+    program(con);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  } catch (...) {
+    finish();
+    throw;
   }
   if (const int error = finish()) {
     std::fprintf(stderr, "%s: cannot write the final screen: %s\n", info.name,

@@ -1,5 +1,5 @@
-// How the hosted platform shows the console's screen: a terminal (ncursesw) or nothing live and
-// a text dump at the end. Every presenter keeps the screen as last shown, for its final text.
+// How the hosted platform shows the console's screen: a terminal (ncursesw), or nothing live
+// and a text dump of the console's cells at the end.
 #pragma once
 
 #include <array>
@@ -14,10 +14,6 @@ class Presenter : public console::Display {
  public:
   virtual ~Presenter() = default;
 
-  void showCell(int row, int column, console::Cell cell) override {
-    cells_[static_cast<size_t>((row - 1) * console::screenColumns + (column - 1))] = cell;
-    drawCell(row, column, cell);
-  }
   void showCursor(int row, int column) override {
     cursorRow_ = row;
     cursorColumn_ = column;
@@ -34,18 +30,11 @@ class Presenter : public console::Display {
   virtual void resume() {}
   // The terminal changed its size.
   virtual void resized() {}
-  // The program has ended: the terminal is restored, or the final screen is written. False,
-  // errno telling why, when the final screen could not be written.
-  virtual bool finish() = 0;
-
-  const ScreenCells& cells() const { return cells_; }
-  int cursorRow() const { return cursorRow_; }
-  int cursorColumn() const { return cursorColumn_; }
+  // The program has ended with `screen` (the console's cells): the terminal is restored, or the
+  // final screen is written. False, errno telling why, when it could not be written.
+  virtual bool finish(const ScreenCells& screen) = 0;
 
  protected:
-  virtual void drawCell(int row, int column, console::Cell cell) = 0;
-
-  ScreenCells cells_{};
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
 };

@@ -90,7 +90,7 @@ std::unique_ptr<TerminalPresenter> TerminalPresenter::open(const char* programNa
 }
 
 TerminalPresenter::~TerminalPresenter() {
-  if (active_) finish();
+  if (active_) finish(cells_);
 }
 
 int TerminalPresenter::colourPair(int foreground, int background) {
@@ -134,15 +134,21 @@ void TerminalPresenter::drawCell(int row, int column, console::Cell cell) {
   }
 }
 
+void TerminalPresenter::showCells(int row, int column, const console::Cell* cells, int count) {
+  for (int i = console::cellIndex(row, column), end = i + count; i < end; ++i, ++cells) {
+    cells_[static_cast<size_t>(i)] = *cells;
+    drawCell(i / console::screenColumns + 1, i % console::screenColumns + 1, *cells);
+  }
+}
+
 void TerminalPresenter::redrawAll() {
   werase(stdscr);
   if (tooSmall_) {
     mvwaddnstr(stdscr, 0, 0, resizeMessage, COLS);
   } else {
     for (int r = 1; r <= console::screenRows; ++r) {
-      for (int c = 1; c <= console::screenColumns; ++c) {
-        drawCell(r, c, cells_[static_cast<size_t>((r - 1) * console::screenColumns + (c - 1))]);
-      }
+      for (int c = 1; c <= console::screenColumns; ++c)
+        drawCell(r, c, cells_[static_cast<size_t>(console::cellIndex(r, c))]);
     }
   }
   markDirty();
@@ -248,7 +254,9 @@ std::string TerminalPresenter::farewell() const {
   return capability("cup", LINES - 1, 0) + "\n";
 }
 
-bool TerminalPresenter::finish() {
+// The final text is what the terminal last showed (a signal may end the program between
+// changes and their showing), not `screen`.
+bool TerminalPresenter::finish(const ScreenCells&) {
   if (!active_) return true;
   flush();
   // Made while curses still has the terminal's description.

@@ -33,12 +33,11 @@ class TerminalPresenter final : public Presenter {
   void resized() override;
   // Leaves curses, puts the terminal's modes back and leaves the final screen readable, in its
   // colours, with the cursor where the program left it.
-  bool finish() override;
-
- protected:
-  void drawCell(int row, int column, console::Cell cell) override;
+  bool finish(const ScreenCells& screen) override;
+  void showCells(int row, int column, const console::Cell* cells, int count) override;
 
  private:
+  void drawCell(int row, int column, console::Cell cell);
   // Notes that something waits to be sent (and since when).
   void markDirty();
   TerminalPresenter(bool utf8) : utf8_(utf8) {}
@@ -50,6 +49,7 @@ class TerminalPresenter final : public Presenter {
   // alternate screen, or the move below it on one without.
   std::string farewell() const;
 
+  ScreenCells cells_{};  // as last shown, for redrawing and for the final text
   bool utf8_;
   bool active_ = false;
   bool suspended_ = false;  // the terminal given back (Ctrl+Z) and not yet taken again

@@ -26,9 +26,7 @@ bool isControl(Byte code) {
 }
 
 void poke(Console& con, int row, int column, Byte code) {
-  console::Cell cell{code, console::currentAttribute(con)};
-  con.cells[static_cast<size_t>((row - 1) * console::screenColumns + (column - 1))] = cell;
-  con.platform.display.showCell(row, column, cell);
+  console::setCell(con, row, column, console::Cell{code, console::currentAttribute(con)});
 }
 
 void demo(Console& con) {

@@ -2,10 +2,13 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "platform/hosted/cp437.h"
 
@@ -27,9 +30,10 @@ int TestPlatform::run(const std::function<void(console::Console&)>& program) {
   throw std::logic_error("the program returned without ending");
 }
 
-void TestPlatform::showCell(int r, int c, Cell cell) {
-  ++cellsShown;
-  shown[idx(r, c)] = cell;
+void TestPlatform::showCells(int r, int c, const Cell* cells, int count) {
+  cellsShown += count;
+  for (size_t i = idx(r, c), end = i + static_cast<size_t>(count); i < end; ++i)
+    shown.at(i) = *cells++;
 }
 
 void TestPlatform::showCursor(int r, int c) {
@@ -39,6 +43,8 @@ void TestPlatform::showCursor(int r, int c) {
 
 int TestPlatform::pollKey(Byte reading[2]) {
   ++polls;
+  // The console has shown everything by now.
+  EXPECT_TRUE(std::equal(shown.begin(), shown.end(), con.cells.begin())) << "at poll " << polls;
   if (onPoll) onPoll();
   std::optional<std::string> next = std::string(1, '\x1b');
   if (!keys.empty()) {

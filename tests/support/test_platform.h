@@ -29,7 +29,8 @@ class TestPlatform final : public console::Display,
   // keyboard does.
   void pushKey(std::string reading) { keys.push_back(std::move(reading)); }
   void pushNoKey(int polls = 1) {
-    for (int i = 0; i < polls; ++i) keys.push_back(std::nullopt);
+    for (int i = 0; i < polls; ++i)
+      keys.push_back(std::nullopt);
   }
   // Extended keys as readings.
   static std::string extended(int scanCode) { return std::string(1, '\0') + char(scanCode); }
@@ -40,6 +41,8 @@ class TestPlatform final : public console::Display,
   int run(const std::function<void(console::Console&)>& program);
 
   // ---- What happened ----
+  // The screen as the display was last told it: at the last key poll, bell or end, or the last
+  // console::showScreen (at every poll it is checked to be the console's own).
   // Row r (1..25) as code page 437 bytes with trailing blanks removed.
   std::string row(int r) const;
   // Row r as UTF-8 glyphs with trailing blanks removed.
@@ -49,14 +52,14 @@ class TestPlatform final : public console::Display,
   console::Cell cell(int r, int c) const { return shown[idx(r, c)]; }
 
   int bells = 0;
-  long cellsShown = 0;  // showCell calls
+  long cellsShown = 0;  // cells in the runs shown
   long polls = 0;
   int cursorRowShown = 1, cursorColumnShown = 1;
   std::optional<int> exitStatus;
   std::function<void()> onPoll;  // runs at every key poll (a test can change the world there)
 
   // ---- Platform interfaces ----
-  void showCell(int r, int c, console::Cell cell) override;
+  void showCells(int r, int c, const console::Cell* cells, int count) override;
   void showCursor(int r, int c) override;
   void bell() override { ++bells; }
   int pollKey(console::Byte reading[2]) override;
@@ -66,7 +69,7 @@ class TestPlatform final : public console::Display,
   hosted::PosixFileSystem files;
 
  private:
-  static int idx(int r, int c) { return (r - 1) * console::screenColumns + (c - 1); }
+  static size_t idx(int r, int c) { return static_cast<size_t>(console::cellIndex(r, c)); }
   std::vector<console::Cell> shown;
   std::deque<std::optional<std::string>> keys;
 };

@@ -17,7 +17,7 @@ class QuietPlatform final : public console::Display,
 
   console::Platform platform() { return console::Platform{*this, *this, files, *this, *this}; }
 
-  void showCell(int, int, console::Cell) override {}
+  void showCells(int, int, const console::Cell*, int) override {}
   void showCursor(int, int) override {}
   void bell() override {}
   int pollKey(console::Byte*) override { return 0; }

@@ -30,6 +30,11 @@ class Screen : public ::testing::Test {
     console::setPrintWindow(con, top, bottom);
   }
   std::string mark(int r) { return "row" + std::to_string(r); }
+  // Row r as the display shows it once it has been told what changed.
+  std::string row(int r) {
+    console::showScreen(con);
+    return tp.row(r);
+  }
   void expectCursor(int row, int column) {
     EXPECT_EQ(console::cursorRow(con), row);
     EXPECT_EQ(console::cursorColumn(con), column);
@@ -38,7 +43,7 @@ class Screen : public ::testing::Test {
 
 TEST_F(Screen, StartsBlankAtHomeWithWindowOneToTwentyFour) {
   for (int r = 1; r <= 25; ++r)
-    EXPECT_EQ(tp.row(r), "");
+    EXPECT_EQ(row(r), "");
   EXPECT_EQ(console::cellAt(con, 25, 80), (Cell{' ', 7}));
   expectCursor(1, 1);
   EXPECT_EQ(con.top, 1);
@@ -49,23 +54,23 @@ TEST_F(Screen, StartsBlankAtHomeWithWindowOneToTwentyFour) {
 TEST_F(Screen, FitRuleMovesAShortTextThatDoesNotFitToTheNextLine) {
   console::locate(con, 5, 75);
   console::printText(con, "0123456789");
-  EXPECT_EQ(tp.row(5), "");
-  EXPECT_EQ(tp.row(6), "0123456789");
+  EXPECT_EQ(row(5), "");
+  EXPECT_EQ(row(6), "0123456789");
   expectCursor(6, 11);
 
   // Six characters fit exactly from column 75.
   console::locate(con, 8, 75);
   console::printText(con, "abcdef");
-  EXPECT_EQ(tp.row(8), std::string(74, ' ') + "abcdef");
+  EXPECT_EQ(row(8), std::string(74, ' ') + "abcdef");
 }
 
 TEST_F(Screen, TextLongerThanARowStartsInColumnOneAndWraps) {
   const std::string text = std::string(80, 'x') + "yyyyy";
   console::locate(con, 5, 3);
   console::printText(con, text);
-  EXPECT_EQ(tp.row(5), "");
-  EXPECT_EQ(tp.row(6), std::string(80, 'x'));
-  EXPECT_EQ(tp.row(7), "yyyyy");
+  EXPECT_EQ(row(5), "");
+  EXPECT_EQ(row(6), std::string(80, 'x'));
+  EXPECT_EQ(row(7), "yyyyy");
   expectCursor(7, 6);
 }
 
@@ -80,16 +85,16 @@ TEST_F(Screen, EightyCharactersLeaveTheWrapPendingUntilTheNextCharacter) {
   console::locate(con, 24, 1);
   console::printText(con, std::string(80, 'b'));
   expectCursor(24, 1);
-  EXPECT_EQ(tp.row(1), mark(1));
+  EXPECT_EQ(row(1), mark(1));
   console::readKey(con);
   EXPECT_EQ(tp.cursorRowShown, 24);
   EXPECT_EQ(tp.cursorColumnShown, 80);  // the pending wrap shows in column 80
 
   console::printText(con, "c");
-  EXPECT_EQ(tp.row(1), "");
-  EXPECT_EQ(tp.row(4), std::string(80, 'a'));
-  EXPECT_EQ(tp.row(23), std::string(80, 'b'));
-  EXPECT_EQ(tp.row(24), "c");
+  EXPECT_EQ(row(1), "");
+  EXPECT_EQ(row(4), std::string(80, 'a'));
+  EXPECT_EQ(row(23), std::string(80, 'b'));
+  EXPECT_EQ(row(24), "c");
   expectCursor(24, 2);
 }
 
@@ -127,13 +132,13 @@ TEST_F(Screen, NewlineOnRowTwentyFiveScrollsTheWindowAndKeepsRowTwentyFive) {
   console::locate(con, 25, 1);
   console::printLine(con, console::spaces(con, 79));
 
-  EXPECT_EQ(tp.row(25), std::string(79, ' ') + "J");
-  EXPECT_EQ(tp.row(1), mark(1));
-  EXPECT_EQ(tp.row(2), mark(2));
-  EXPECT_EQ(tp.row(3), mark(4));
-  EXPECT_EQ(tp.row(22), mark(23));
-  EXPECT_EQ(tp.row(23), "");
-  EXPECT_EQ(tp.row(24), mark(24));
+  EXPECT_EQ(row(25), std::string(79, ' ') + "J");
+  EXPECT_EQ(row(1), mark(1));
+  EXPECT_EQ(row(2), mark(2));
+  EXPECT_EQ(row(3), mark(4));
+  EXPECT_EQ(row(22), mark(23));
+  EXPECT_EQ(row(23), "");
+  EXPECT_EQ(row(24), mark(24));
   expectCursor(23, 1);
 }
 
@@ -146,15 +151,15 @@ TEST_F(Screen, NewlineStepsDownOutsideTheWindow) {
   expectCursor(2, 1);
   console::newline(con);
   expectCursor(3, 1);
-  EXPECT_EQ(tp.row(3), mark(3));
+  EXPECT_EQ(row(3), mark(3));
   // Between the window's bottom and row 25 it steps down too.
   con.row = 24;
   console::newline(con);
   expectCursor(25, 1);
-  EXPECT_EQ(tp.row(23), mark(23));
+  EXPECT_EQ(row(23), mark(23));
   console::newline(con);
   expectCursor(23, 1);
-  EXPECT_EQ(tp.row(22), mark(23));
+  EXPECT_EQ(row(22), mark(23));
 }
 
 TEST_F(Screen, OneRowWindowWritesOnlyItsRowAndANewlineClearsIt) {
@@ -163,17 +168,17 @@ TEST_F(Screen, OneRowWindowWritesOnlyItsRowAndANewlineClearsIt) {
   expectCursor(10, 1);
   console::locate(con, 10, 5);
   console::printText(con, "abc");
-  EXPECT_EQ(tp.row(10), "row1abc");
+  EXPECT_EQ(row(10), "row1abc");
   console::newline(con);
-  EXPECT_EQ(tp.row(10), "");
-  EXPECT_EQ(tp.row(9), mark(9));
-  EXPECT_EQ(tp.row(11), mark(11));
+  EXPECT_EQ(row(10), "");
+  EXPECT_EQ(row(9), mark(9));
+  EXPECT_EQ(row(11), mark(11));
   expectCursor(10, 1);
 
   console::printText(con, std::string(80, 'p') + "qqqqq");
-  EXPECT_EQ(tp.row(10), "qqqqq");
-  EXPECT_EQ(tp.row(9), mark(9));
-  EXPECT_EQ(tp.row(11), mark(11));
+  EXPECT_EQ(row(10), "qqqqq");
+  EXPECT_EQ(row(9), mark(9));
+  EXPECT_EQ(row(11), mark(11));
 }
 
 TEST_F(Screen, ClearWindowBlanksTheWindowAndRowTwentyFiveOnly) {
@@ -182,19 +187,19 @@ TEST_F(Screen, ClearWindowBlanksTheWindowAndRowTwentyFiveOnly) {
   console::locate(con, 12, 4);
   console::clearWindow(con);
   for (int r = 1; r <= 6; ++r)
-    EXPECT_EQ(tp.row(r), mark(r));
+    EXPECT_EQ(row(r), mark(r));
   for (int r = 7; r <= 25; ++r)
-    EXPECT_EQ(tp.row(r), "");
+    EXPECT_EQ(row(r), "");
   expectCursor(7, 1);
 
   markRows(1, 25);
   console::setPrintWindow(con, 3, 23);
   console::clearWindow(con);
-  EXPECT_EQ(tp.row(2), mark(2));
-  EXPECT_EQ(tp.row(3), "");
-  EXPECT_EQ(tp.row(23), "");
-  EXPECT_EQ(tp.row(24), mark(24));
-  EXPECT_EQ(tp.row(25), "");
+  EXPECT_EQ(row(2), mark(2));
+  EXPECT_EQ(row(3), "");
+  EXPECT_EQ(row(23), "");
+  EXPECT_EQ(row(24), mark(24));
+  EXPECT_EQ(row(25), "");
   expectCursor(3, 1);
 }
 
@@ -205,9 +210,9 @@ TEST_F(Screen, ResetWindowMakesANewlineOnRowTwentyFiveScrollTheWholeScreen) {
   expectCursor(1, 1);
   console::locate(con, 25, 1);
   console::newline(con);
-  EXPECT_EQ(tp.row(1), mark(2));
-  EXPECT_EQ(tp.row(24), mark(25));
-  EXPECT_EQ(tp.row(25), "");
+  EXPECT_EQ(row(1), mark(2));
+  EXPECT_EQ(row(24), mark(25));
+  EXPECT_EQ(row(25), "");
   expectCursor(25, 1);
 }
 
@@ -264,7 +269,7 @@ TEST_F(Screen, ControlCodesActAndDrawNothing) {
   expectCursor(23, 80);
 
   for (int r = 1; r <= 25; ++r)
-    EXPECT_EQ(tp.row(r), "") << r;
+    EXPECT_EQ(row(r), "") << r;
 }
 
 TEST_F(Screen, CursorMovesFromAPendingWrapStartAtColumnEighty) {
@@ -273,7 +278,7 @@ TEST_F(Screen, CursorMovesFromAPendingWrapStartAtColumnEighty) {
   console::putChar(con, 29);
   expectCursor(5, 79);
   console::printText(con, "x");
-  EXPECT_EQ(tp.row(5), std::string(78, 'w') + "xw");
+  EXPECT_EQ(row(5), std::string(78, 'w') + "xw");
 }
 
 TEST_F(Screen, TabWritesBlanksToTheNextStop) {
@@ -300,17 +305,17 @@ TEST_F(Screen, FormFeedBlanksTheWindowButNotRowTwentyFive) {
   console::locate(con, 10, 3);
   console::putChar(con, 12);
   for (int r = 1; r <= 24; ++r)
-    EXPECT_EQ(tp.row(r), "") << r;
-  EXPECT_EQ(tp.row(25), mark(25));
+    EXPECT_EQ(row(r), "") << r;
+  EXPECT_EQ(row(25), mark(25));
   expectCursor(1, 1);
 
   markRows(1, 25);
   console::setPrintWindow(con, 3, 23);
   console::putChar(con, 12);
-  EXPECT_EQ(tp.row(2), mark(2));
-  EXPECT_EQ(tp.row(3), "");
-  EXPECT_EQ(tp.row(24), mark(24));
-  EXPECT_EQ(tp.row(25), mark(25));
+  EXPECT_EQ(row(2), mark(2));
+  EXPECT_EQ(row(3), "");
+  EXPECT_EQ(row(24), mark(24));
+  EXPECT_EQ(row(25), mark(25));
 }
 
 TEST_F(Screen, OtherCodesAreDrawnAsGlyphs) {
@@ -341,30 +346,46 @@ TEST_F(Screen, ColoursMakeTheAttributeAndAreChecked) {
   }
 }
 
-TEST_F(Screen, ShowCellIsCalledOnlyForCellsThatChange) {
+TEST_F(Screen, TheDisplayIsToldOnlyOfCellsThatChanged) {
   console::printText(con, "Hello");
+  EXPECT_EQ(tp.cellsShown, 0);  // nothing until the screen must be seen
+  console::showScreen(con);
   EXPECT_EQ(tp.cellsShown, 5);
   console::locate(con, 1, 1);
   console::printText(con, "Help!");  // "Hel" is already there
+  console::showScreen(con);
   EXPECT_EQ(tp.cellsShown, 7);
   console::clearWindow(con);  // five cells were not blank
+  console::showScreen(con);
   EXPECT_EQ(tp.cellsShown, 12);
   console::clearWindow(con);
+  console::showScreen(con);
   EXPECT_EQ(tp.cellsShown, 12);
 
   // A colour change alone is a change.
   console::locate(con, 3, 1);
   console::printText(con, "ab");
+  console::showScreen(con);
   console::setColor(con, 15);
   console::locate(con, 3, 1);
   console::printText(con, "ab");
+  console::showScreen(con);
   EXPECT_EQ(tp.cellsShown, 16);
 
   // Scrolling shows only the cells that differ from the row below.
   console::resetPrintWindow(con);
   console::locate(con, 25, 1);
   console::newline(con);  // "ab" moves from row 3 to row 2
+  console::showScreen(con);
   EXPECT_EQ(tp.cellsShown, 20);
+
+  // Several changes between two showings reach the display once, in runs.
+  console::locate(con, 10, 1);
+  console::printText(con, "xyz");
+  console::locate(con, 10, 1);
+  console::printText(con, "XYZ");
+  console::readKey(con);
+  EXPECT_EQ(tp.cellsShown, 23);
 
   for (int r = 1; r <= 25; ++r) {
     for (int c = 1; c <= 80; ++c)
@@ -381,6 +402,7 @@ TEST_F(Screen, EmptyTextWritesNothingAndPrintLineEndsTheLine) {
   expectCursor(5, 1);
   console::printLine(con, "");
   expectCursor(6, 1);
+  console::showScreen(con);
   EXPECT_EQ(tp.cellsShown, 1);
 }
 

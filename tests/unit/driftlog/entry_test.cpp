@@ -41,6 +41,7 @@ Drawn drawRecord(const std::string& description) {
   w.row = 3;
   w.previousHeight = 0;
   driftlog::drawEntry(tp.con, viewer, 1);
+  console::showScreen(tp.con);
   Drawn d{
       tp.row(3), tp.row(4), tp.row(5), console::cursorRow(tp.con), console::cursorColumn(tp.con),
       w.row};
