@@ -362,7 +362,7 @@ Text hexOf(uint32_t v) {
 
 Text lastCharacters(const Text& t, int count) {
   if (t.length() <= count) return t;
-  return Text(t.view().substr(static_cast<size_t>(t.length() - count)));
+  return Text(TextView(t.data() + (t.length() - count), static_cast<size_t>(count)));
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The text screen, the print window, character output and the keyboard.
 #pragma once
 
+#include <span>
+
 #include "console/console.h"
 
 namespace console {
@@ -16,6 +18,13 @@ void putChar(Console& con, Byte code);
 // Newline: a newline on row 25 first moves to the window's bottom row; at the window's bottom
 // the window scrolls, elsewhere the cursor steps down.
 void newline(Console& con);
+
+// Start-up on a system whose screen the program takes over (DOS): the console starts from the
+// cells and the cursor that it left, not from a blank screen. A cursor left on row 25 scrolls
+// the window's rows 1-24 up by one and moves to row 24 in the same column. A console that is
+// not started this way starts blank with the cursor at (1, 1).
+void startFrom(Console& con, std::span<const Cell, screenRows * screenColumns> cells, int row,
+               int column);
 
 void printText(Console& con, TextView text);
 void printLine(Console& con, TextView text);
