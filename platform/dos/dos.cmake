@@ -83,15 +83,21 @@ get_target_property(ramscope_sources ramscope_core SOURCES)
 dos_objects(DOS_BASE_OBJECTS ${DOS_BASE_SOURCES})
 dos_objects(DOS_PLATFORM_OBJECTS ${DOS_PLATFORM_SOURCES})
 dos_objects(DOS_CONSOLE_OBJECTS ${console_sources})
-dos_objects(DOS_DRIFTLOG_OBJECTS ${driftlog_sources}
-  ${CMAKE_SOURCE_DIR}/platform/dos/entries/driftlog.cpp)
-dos_objects(DOS_RAMSCOPE_OBJECTS ${ramscope_sources}
-  ${CMAKE_SOURCE_DIR}/platform/dos/entries/ramscope.cpp)
+dos_objects(DOS_DRIFTLOG_CORE_OBJECTS ${driftlog_sources})
+dos_objects(DOS_RAMSCOPE_CORE_OBJECTS ${ramscope_sources})
+dos_objects(DOS_DRIFTLOG_ENTRY ${CMAKE_SOURCE_DIR}/platform/dos/entries/driftlog.cpp)
+dos_objects(DOS_RAMSCOPE_ENTRY ${CMAKE_SOURCE_DIR}/platform/dos/entries/ramscope.cpp)
 
-set(DOS_DRIFTLOG_PARTS ${DOS_CONSOLE_OBJECTS} ${DOS_DRIFTLOG_OBJECTS})
-set(DOS_RAMSCOPE_PARTS ${DOS_CONSOLE_OBJECTS} ${DOS_RAMSCOPE_OBJECTS})
+set(DOS_DRIFTLOG_PARTS ${DOS_CONSOLE_OBJECTS} ${DOS_DRIFTLOG_CORE_OBJECTS} ${DOS_DRIFTLOG_ENTRY})
+set(DOS_RAMSCOPE_PARTS ${DOS_CONSOLE_OBJECTS} ${DOS_RAMSCOPE_CORE_OBJECTS} ${DOS_RAMSCOPE_ENTRY})
 dos_program(${DOS_OUTPUT}/DRIFTLOG.COM ${DOS_BASE_OBJECTS} ${DOS_PLATFORM_OBJECTS}
   ${DOS_DRIFTLOG_PARTS})
 dos_program(${DOS_OUTPUT}/RAMSCOPE.COM ${DOS_BASE_OBJECTS} ${DOS_PLATFORM_OBJECTS}
   ${DOS_RAMSCOPE_PARTS})
 add_custom_target(dos_programs ALL DEPENDS ${DOS_OUTPUT}/DRIFTLOG.COM ${DOS_OUTPUT}/RAMSCOPE.COM)
+
+# The DOS programs of the DOSBox tests (custom commands are seen only by targets of the
+# directory that defines them, so they are defined here too).
+if(BUILD_TESTS)
+  include(${CMAKE_SOURCE_DIR}/tests/dos/programs.cmake)
+endif()

@@ -12,6 +12,7 @@ failures=0
 checks=0
 
 cleanup() {
+  [ -n "${KEEP_WORK:-}" ] && { echo "work folder kept: $work"; return; }
   tmux -L "$sock" kill-server 2> /dev/null
   rm -rf "$work"
 }
