@@ -22,7 +22,7 @@ void newline(Console& con);
 // Start-up on a system whose screen the program takes over (DOS): the console starts from the
 // cells and the cursor that it left, not from a blank screen. A cursor left on row 25 scrolls
 // the window's rows 1-24 up by one and moves to row 24 in the same column. A console that is
-// not started this way starts blank with the cursor at (1, 1).
+// not started this way starts blank with the cursor at (1, 1). `cells` may be the console's own.
 void startFrom(Console& con, std::span<const Cell, screenRows * screenColumns> cells, int row,
                int column);
 

@@ -1,7 +1,5 @@
 #include "platform/dos/program.h"
 
-#include <array>
-
 #include "console/screen.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/files.h"
@@ -41,12 +39,10 @@ void runProgram(console::TextView name, Program program) {
   DosClock clock;
   DosProcess process;
   console::Console con(console::Platform{screen, keyboard, files, clock, process});
-  {
-    std::array<console::Cell, console::screenRows * console::screenColumns> left;
-    int row = 1, column = 1;
-    screen.readScreen(left, row, column);
-    console::startFrom(con, left, row, column);
-  }
+  // The screen DOS left is read straight into the console's cells (4000 bytes less stack).
+  int row = 1, column = 1;
+  screen.readScreen(con.cells, row, column);
+  console::startFrom(con, con.cells, row, column);
   program(con);
   process.endProcess(0);
 }
