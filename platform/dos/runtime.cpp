@@ -67,6 +67,13 @@ uint64_t __umoddi3(uint64_t n, uint64_t d) {
   return r;
 }
 
+int64_t __divmoddi4(int64_t n, int64_t d, int64_t* remainder) {
+  int64_t r = 0;
+  const int64_t q = dos::divideSigned(n, d, r);
+  if (remainder != nullptr) *remainder = r;
+  return q;
+}
+
 int64_t __divdi3(int64_t n, int64_t d) {
   int64_t r = 0;
   return dos::divideSigned(n, d, r);

@@ -25,4 +25,10 @@ dos_program(${dos_stack}/RAMSIM.COM ${DOS_BASE_OBJECTS} ${stack_platform} ${DOS_
 list(APPEND dos_test_programs ${dos_stack}/DRIFTLOG.COM ${dos_stack}/RAMSCOPE.COM
   ${dos_stack}/RAMSIM.COM)
 
+# The number checks need the console, the viewer's entries and the platform.
+dos_objects(numbers ${CMAKE_CURRENT_LIST_DIR}/programs/numbers.cpp)
+dos_program(${dos_tests}/NUMBERS.COM ${DOS_BASE_OBJECTS} ${DOS_PLATFORM_OBJECTS}
+  ${DOS_CONSOLE_OBJECTS} ${DOS_DRIFTLOG_CORE_OBJECTS} ${numbers})
+list(APPEND dos_test_programs ${dos_tests}/NUMBERS.COM)
+
 add_custom_target(dos_test_programs ALL DEPENDS ${dos_test_programs})
