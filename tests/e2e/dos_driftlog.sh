@@ -69,6 +69,18 @@ make_log() {
   fi
 }
 
+# step NAME SETUP [RUN]: the batch lines of one run in \NAME: the set-up line, the viewer (RUN,
+# DRIFTLOG.COM itself by default), a note of a non-zero exit code, the screen copy.
+step() {
+  cat >> "$work/steps.bat" << BAT
+cd \\$1
+$2
+${3:-C:\\DRIFTLOG.COM}
+if errorlevel 1 echo $1 >> C:\\OUT\\STATUS.TXT
+C:\\SCRCOPY.COM C:\\OUT\\$1.SCR
+BAT
+}
+
 # NAME|LOG|KEYS: the screens of the hosted whole-screen tests that fit 15 keys, the sample
 # log, a long log, random records, and the grey keys (E0h readings).
 cases=(
@@ -101,27 +113,14 @@ for entry in "${cases[@]}"; do
   # shellcheck disable=SC2086
   (cd "$host/$name" && "$hosted" driftlog "$host/$name.scr" $keys) || fail "hosted run $name"
   # shellcheck disable=SC2086
-  cat >> "$work/steps.bat" << BAT
-cd \\$name
-cls
-C:\\KEYS.COM $(key_words $keys)
-C:\\DRIFTLOG.COM
-if errorlevel 1 echo $name >> C:\\OUT\\STATUS.TXT
-C:\\SCRCOPY.COM C:\\OUT\\$name.SCR
-BAT
+  step "$name" "cls"$'\n'"C:\\KEYS.COM $(key_words $keys)"
 done
 
 # The missing log: no file, or a directory of the name. The bell goes to standard output.
 for name in NOLOG DIRLOG; do
   make_log "$name" "$([ $name = NOLOG ] && echo none || echo directory)"
   (cd "$host/$name" && "$hosted" driftlog "$host/$name.scr" Esc) || fail "hosted run $name"
-  cat >> "$work/steps.bat" << BAT
-cd \\$name
-cls
-C:\\DRIFTLOG.COM > C:\\OUT\\$name.OUT
-if errorlevel 1 echo $name >> C:\\OUT\\STATUS.TXT
-C:\\SCRCOPY.COM C:\\OUT\\$name.SCR
-BAT
+  step "$name" "cls" "C:\\DRIFTLOG.COM > C:\\OUT\\$name.OUT"
 done
 
 # Starts from the screen DOS left: every cell marked, the cursor at (row, column). With the
@@ -148,14 +147,7 @@ for start in "START1|none|12 30|" "START2|none|25 1|" "START3|none|25 70|" "STAR
   (cd "$host/$name" && "$hosted" driftlog "$host/$name.scr" --start "$drive/$name.BIN" $keys) ||
     fail "hosted run $name"
   # shellcheck disable=SC2086
-  cat >> "$work/steps.bat" << BAT
-cd \\$name
-C:\\SCRCOPY.COM /L C:\\$name.BIN
-C:\\KEYS.COM $(key_words $keys)
-C:\\DRIFTLOG.COM
-if errorlevel 1 echo $name >> C:\\OUT\\STATUS.TXT
-C:\\SCRCOPY.COM C:\\OUT\\$name.SCR
-BAT
+  step "$name" "C:\\SCRCOPY.COM /L C:\\$name.BIN"$'\n'"C:\\KEYS.COM $(key_words $keys)"
 done
 
 # Video modes: 40-column text and 320 x 200 graphics are refused with one line and exit code
@@ -168,15 +160,10 @@ C:\\DRIFTLOG.COM > C:\\OUT\\MODE$mode.OUT
 if errorlevel 1 echo refused > C:\\OUT\\MODE$mode.RC
 BAT
 done
-cat >> "$work/steps.bat" << BAT
-C:\\VIDMODE.COM 02
-cd \\EMPTY
-C:\\KEYS.COM $(key_words Esc)
-C:\\DRIFTLOG.COM
-if errorlevel 1 echo MODE02 >> C:\\OUT\\STATUS.TXT
-C:\\SCRCOPY.COM C:\\OUT\\MODE02.SCR
-C:\\VIDMODE.COM 03
-BAT
+mkdir -p "$drive/MODE02"
+cp "$drive/EMPTY/DRIFTFIX.LOG" "$drive/MODE02/"
+step MODE02 "C:\\VIDMODE.COM 02"$'\n'"C:\\KEYS.COM $(key_words Esc)"
+echo "C:\\VIDMODE.COM 03" >> "$work/steps.bat"
 
 dosbox_run || fail "the DOSBox run"
 echo "dosbox run: $dosbox_seconds s for $((${#cases[@]} + 9)) program runs"
