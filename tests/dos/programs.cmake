@@ -25,6 +25,12 @@ dos_program(${dos_stack}/RAMSIM.COM ${DOS_BASE_OBJECTS} ${stack_platform} ${DOS_
 list(APPEND dos_test_programs ${dos_stack}/DRIFTLOG.COM ${dos_stack}/RAMSCOPE.COM
   ${dos_stack}/RAMSIM.COM)
 
+# The file errors need the console and the platform.
+dos_objects(fileerr ${CMAKE_CURRENT_LIST_DIR}/programs/fileerr.cpp)
+dos_program(${dos_tests}/FILEERR.COM ${DOS_BASE_OBJECTS} ${DOS_PLATFORM_OBJECTS}
+  ${DOS_CONSOLE_OBJECTS} ${fileerr})
+list(APPEND dos_test_programs ${dos_tests}/FILEERR.COM)
+
 # The number checks need the console, the viewer's entries and the platform.
 dos_objects(numbers ${CMAKE_CURRENT_LIST_DIR}/programs/numbers.cpp)
 dos_program(${dos_tests}/NUMBERS.COM ${DOS_BASE_OBJECTS} ${DOS_PLATFORM_OBJECTS}
