@@ -19,4 +19,8 @@ void setDoublePrecision() {
   asm volatile("fldcw %0" : : "m"(control));
 }
 
+void resetFpu() {
+  asm volatile("fninit");
+}
+
 }  // namespace dos

@@ -12,4 +12,7 @@ bool fpuPresent();
 // result rounded from 53 bits is still the correctly rounded single.
 void setDoublePrecision();
 
+// Back to the x87's own start state (fninit: 64-bit precision), for the programs run after ours.
+void resetFpu();
+
 }  // namespace dos

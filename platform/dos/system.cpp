@@ -1,6 +1,7 @@
 #include "platform/dos/system.h"
 
 #include "platform/dos/dos.h"
+#include "platform/dos/fpu.h"
 #include "platform/dos/stack.h"
 
 namespace dos {
@@ -13,6 +14,8 @@ int32_t DosClock::hundredthsSinceMidnight() {
 }
 
 void DosProcess::endProcess(int status) {
+  // The console runs only once the machine checks have found a coprocessor.
+  resetFpu();
 #ifdef DOS_STACK_REPORT
   reportStack();
 #endif
