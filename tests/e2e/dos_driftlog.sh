@@ -43,27 +43,27 @@ for _ in range(n):
 PY
 }
 
-# make_log NAME SPEC: the log DRIFTFIX.LOG of case NAME, in its DOS and hosted folders.
+# make_log NAME RECIPE: the log DRIFTFIX.LOG of case NAME, in its DOS and hosted folders.
 make_log() {
-  local name=$1 spec=$2 file=$work/$1.log
-  case $spec in
+  local name=$1 recipe=$2 file=$work/$1.log
+  case $recipe in
     none) ;;
     directory) ;;
-    bytes:*) echo "$one_record" | "$logwrite" - - | head -c "${spec#bytes:}" > "$file" ;;
+    bytes:*) echo "$one_record" | "$logwrite" - - | head -c "${recipe#bytes:}" > "$file" ;;
     tail) printf '%s\nbytes ff\n' "$one_record" | "$logwrite" - "$file" ;;
-    killed:*) killed "${spec#killed:}" | "$logwrite" - "$file" ;;
+    killed:*) killed "${recipe#killed:}" | "$logwrite" - "$file" ;;
     fullup) { killed 40; echo "1993-05-17 14:41:00.00 enabled c=90"; echo "1993-05-17 14:42:00.00 killed"; } |
       "$logwrite" - "$file" ;;
     mixed) "$logwrite" "$fixtures/mixed.txt" "$file" ;;
     sample) cp "$source_dir/examples/DRIFTFIX.LOG" "$file" ;;
-    repeat:*) "$logwrite" --repeat "${spec#repeat:}" "$source_dir/examples/DRIFTFIX.txt" "$file" ;;
-    random:*) random_records 400 "${spec#random:}" | "$logwrite" - "$file" ;;
-    *) echo "unknown log $spec"; exit 1 ;;
+    repeat:*) "$logwrite" --repeat "${recipe#repeat:}" "$source_dir/examples/DRIFTFIX.txt" "$file" ;;
+    random:*) random_records 400 "${recipe#random:}" | "$logwrite" - "$file" ;;
+    *) echo "unknown log $recipe"; exit 1 ;;
   esac
   mkdir -p "$drive/$name" "$host/$name"
-  if [ "$spec" = directory ]; then
+  if [ "$recipe" = directory ]; then
     mkdir -p "$drive/$name/DRIFTFIX.LOG" "$host/$name/DRIFTFIX.LOG"
-  elif [ "$spec" != none ]; then
+  elif [ "$recipe" != none ]; then
     cp "$file" "$drive/$name/DRIFTFIX.LOG"
     cp "$file" "$host/$name/DRIFTFIX.LOG"
   fi
@@ -108,8 +108,8 @@ cases=(
 
 : > "$work/steps.bat"
 for entry in "${cases[@]}"; do
-  IFS='|' read -r name spec keys <<< "$entry"
-  make_log "$name" "$spec"
+  IFS='|' read -r name recipe keys <<< "$entry"
+  make_log "$name" "$recipe"
   # shellcheck disable=SC2086
   (cd "$host/$name" && "$hosted" driftlog "$host/$name.scr" $keys) || fail "hosted run $name"
   # shellcheck disable=SC2086
@@ -139,8 +139,8 @@ PY
 }
 for start in "START1|none|12 30|" "START2|none|25 1|" "START3|none|25 70|" "START4|none|24 80|" \
   "START5|killed:3|25 5|PgUp Esc"; do
-  IFS='|' read -r name spec position keys <<< "$start"
-  make_log "$name" "$spec"
+  IFS='|' read -r name recipe position keys <<< "$start"
+  make_log "$name" "$recipe"
   # shellcheck disable=SC2086
   start_screen "$drive/$name.BIN" $position
   # shellcheck disable=SC2086
@@ -169,7 +169,7 @@ dosbox_run || fail "the DOSBox run"
 echo "dosbox run: $dosbox_seconds s for $((${#cases[@]} + 9)) program runs"
 
 for entry in "${cases[@]}" "NOLOG||" "DIRLOG||" "START1||" "START2||" "START3||" "START4||" "START5||"; do
-  IFS='|' read -r name spec keys <<< "$entry"
+  IFS='|' read -r name recipe keys <<< "$entry"
   same_screen "$name: the DOS screen equals the hosted one" "$host/$name.scr" "$drive/OUT/$name.SCR"
 done
 same_screen "mode 2: the screen of mode 3" "$host/EMPTY.scr" "$drive/OUT/MODE02.SCR"
