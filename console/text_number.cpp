@@ -215,8 +215,8 @@ long double scaled(long double m, long exponent) {
 }
 
 // Moves the estimate to the double nearest to the exact value, ties to even, one unit in the
-// last place a round. An estimate in extended precision is at most a unit off; one made with
-// doubles only, a few tens.
+// last place a round. An estimate in extended precision is at most a unit off; one made in
+// double precision (an x87 set to 53 bits, or an emulated one) can be several units off.
 double correct(const Decimal& d, double x) {
   constexpr double largest = std::numeric_limits<double>::max();
   if (x > largest) x = largest;
