@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The stack of the DOS programs at its deepest: the stack-report builds (build/dos/stack/, the
 # same objects but for a program end that writes "stack: N of M bytes never used") run their
-# deepest paths in DOSBox: paging a long log and a log of random records, the missing log and
-# the untrapped error, RAMSCOPE.COM's no-RTC end, and RAMSIM.COM (the viewer on simulated RAMs)
-# through its live grid, both RAMs and the switch. Each must leave at least 8 KB never used.
+# deepest paths in DOSBox: paging a long log and a log of random records, the missing log (the
+# error trap), RAMSCOPE.COM's no-RTC end, and RAMSIM.COM (the viewer on simulated RAMs) through
+# its live grid, both RAMs and the switch. Each must leave at least 8 KB never used.
 . "$(dirname "$0")/dos_lib.bash" "$@"
 need_dos
 logwrite=$build/logwrite
