@@ -227,22 +227,23 @@ DigitString digitsOf(double x) {
   if (x == 0) return d;
   d.negative = x < 0;
   Decimal16 r = roundTo16Digits(x);
-  uint64_t v = r.significand;
-  int exponent = r.exponent;
-  while (v % 10 == 0) {
-    v /= 10;
-    ++exponent;
+  // The 16 digits as two halves of eight: each half's digits come from 32-bit divisions (a
+  // 16-bit build has no 64-bit division instruction, only a slow helper).
+  const auto high = static_cast<uint32_t>(r.significand / 100000000u);
+  const auto low = static_cast<uint32_t>(r.significand % 100000000u);
+  uint32_t h = high, l = low;
+  for (int i = 7; i >= 0; --i) {
+    d.digits[i] = static_cast<uint8_t>(h % 10);
+    h /= 10;
+    d.digits[8 + i] = static_cast<uint8_t>(l % 10);
+    l /= 10;
   }
-  uint8_t reversed[16];
-  int count = 0;
-  while (v != 0) {
-    reversed[count++] = static_cast<uint8_t>(v % 10);
-    v /= 10;
+  d.count = 16;
+  d.exponent = r.exponent;
+  while (d.digits[d.count - 1] == 0) {
+    --d.count;
+    ++d.exponent;
   }
-  d.count = count;
-  d.exponent = exponent;
-  for (int i = 0; i < count; ++i)
-    d.digits[i] = reversed[count - 1 - i];
   return d;
 }
 

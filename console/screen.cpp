@@ -159,6 +159,19 @@ void putText(Console& con, TextView text) {
   }
 }
 
+void startFrom(Console& con, std::span<const Cell, screenRows * screenColumns> cells, int row,
+               int column) {
+  // The display shows these cells already: they are taken over, not drawn again.
+  for (size_t i = 0; i < con.cells.size(); ++i)
+    con.cells[i] = cells[i];
+  con.row = row < 1 ? 1 : row > screenRows ? screenRows : row;
+  con.column = column < 1 ? 1 : column > screenColumns ? screenColumns : column;
+  if (con.row == screenRows) {
+    scrollWindow(con);
+    con.row = con.bottom;
+  }
+}
+
 void printText(Console& con, TextView text) {
   const int room = pendingWrap - con.column;
   if (static_cast<long>(text.size()) > room && con.column != 1) newline(con);

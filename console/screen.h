@@ -1,6 +1,8 @@
 // The text screen, the print window, character output and the keyboard.
 #pragma once
 
+#include <span>
+
 #include "console/console.h"
 
 namespace console {
@@ -20,6 +22,13 @@ void putText(Console& con, TextView text);
 // Newline: a newline on row 25 first moves to the window's bottom row; at the window's bottom
 // the window scrolls, elsewhere the cursor steps down (above the window too).
 void newline(Console& con);
+
+// Start-up on a system whose screen the program takes over (DOS): the console starts from the
+// cells and the cursor that it left, not from a blank screen. A cursor left on row 25 scrolls
+// the window's rows 1-24 up by one and moves to row 24 in the same column. A console that is
+// not started this way starts blank with the cursor at (1, 1). `cells` may be the console's own.
+void startFrom(Console& con, std::span<const Cell, screenRows * screenColumns> cells, int row,
+               int column);
 
 // A text longer than the room left on the row, printed while the cursor is not in column 1,
 // starts on the next row (the fit rule); the empty text does nothing at all.

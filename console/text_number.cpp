@@ -202,11 +202,25 @@ double stepDown(double x) {
   return std::bit_cast<double>(std::bit_cast<uint64_t>(x) - 1);
 }
 
-// Moves the estimate to the double nearest to the exact value, ties to even.
+// m x 10^exponent in long double, the power applied in steps of at most 10^256 so that no
+// partial result leaves the range of a double: where long double is no wider than a double
+// (as on some emulated x87s), 10^300 and more would overflow and spoil the estimate.
+long double scaled(long double m, long exponent) {
+  constexpr long step = 256;
+  for (; exponent > step; exponent -= step)
+    m *= powerOfTen(step);
+  for (; exponent < -step; exponent += step)
+    m /= powerOfTen(step);
+  return exponent < 0 ? m / powerOfTen(-exponent) : m * powerOfTen(exponent);
+}
+
+// Moves the estimate to the double nearest to the exact value, ties to even, one unit in the
+// last place a round. An estimate in extended precision is at most a unit off; one made in
+// double precision (an x87 set to 53 bits, or an emulated one) can be several units off.
 double correct(const Decimal& d, double x) {
   constexpr double largest = std::numeric_limits<double>::max();
   if (x > largest) x = largest;
-  for (int round = 0; round < 8; ++round) {
+  for (int round = 0; round < 64; ++round) {
     uint64_t m;
     long e;
     split(x, m, e);
@@ -248,15 +262,15 @@ double textToNumber(TextView text) {
     for (int k = 0; k < used; ++k)
       mantissa = mantissa * 10 + static_cast<uint64_t>(d.digits[k]);
     const long exponent = d.exponent + (d.count - used);
-    const long double p = powerOfTen(exponent < 0 ? -exponent : exponent);
     if (used == d.count && mantissa < (uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
-      // Both operands are exact doubles, so one rounded operation gives the answer.
+      // Both operands are exact doubles, so one rounded operation gives the answer (on an x87
+      // only with its precision set to 53 bits; at 64 it is rounded twice).
       const double m = static_cast<double>(mantissa);
-      value = exponent < 0 ? m / static_cast<double>(p) : m * static_cast<double>(p);
+      const auto p = static_cast<double>(powerOfTen(exponent < 0 ? -exponent : exponent));
+      value = exponent < 0 ? m / p : m * p;
     } else {
       // An estimate from the first 19 digits, then the exact check.
-      const long double m = static_cast<long double>(mantissa);
-      value = correct(d, static_cast<double>(exponent < 0 ? m / p : m * p));
+      value = correct(d, static_cast<double>(scaled(static_cast<long double>(mantissa), exponent)));
     }
   }
   return d.negative ? -value : value;

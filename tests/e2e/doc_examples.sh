@@ -22,8 +22,8 @@ documented() {
   done
 }
 
-# rows: the example, then how it is run. "ci": .ci/run runs it; "none": it cannot run here
-# (root and real hardware); "tmux TEXT": in an 80 x 25 pane until TEXT shows, then Esc, exit 0;
+# rows: the example, then how it is run. "ci": .ci/run runs it; "dos": a DOS command line, run
+# in DOSBox by the dos_*.sh tests; "none": it cannot run here (root and real hardware); "tmux TEXT": in an 80 x 25 pane until TEXT shows, then Esc, exit 0;
 # "tail TEXT": the same for the part behind its last "&&" (the part before it is the build
 # that CI does); "sh CHECK": in the shell, then CHECK must hold.
 rows=$(
@@ -46,6 +46,10 @@ RAMSCOPE_CMOS=at64 build/ramscope           # a 64-register RTC, no 82360SL-type
 tmux length is  64 (40h) bytes.
 sudo RAMSCOPE_CMOS=hw build/ramscope        # the real chip
 none
+C:\DRIFTFIX> DRIFTLOG          the log viewer (the same keys as above)
+dos
+C:\DRIFTFIX> RAMSCOPE          the CMOS viewer, on the machine's own ports
+dos
 driftlog < /dev/null
 sh out=$(driftlog < /dev/null); [ "$(sed -n 22p <<< "$out")" = "  ↑↑ End of file ↑↑" ] && [ -z "$(sed -n 23,25p <<< "$out" | tr -d '\n')" ]
 (printf '\033[H'; sleep 2) | timeout 1 driftlog > page.txt
@@ -81,7 +85,7 @@ while IFS= read -r example; do
   dir=$tree
   case $example in driftlog* | "(printf"* | "sleep 2"* | "RAMSCOPE_CMOS=at64 ramscope"*) dir=$tree/examples ;; esac
   case $way in
-    ci | none) pass ;;
+    ci | dos | none) pass ;;
     tmux* | tail*)
       command=$example
       [ "${way%% *}" = tail ] && command=${example#*cmake --build build -j && }

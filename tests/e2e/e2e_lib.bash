@@ -1,6 +1,7 @@
 # Shared by the end-to-end scripts: a work folder and a private tmux server (both removed at
-# exit), check counting with the closing "N passed, N failed" line, and a pane whose program
-# runs from a shell that notes `stty -g` before and after, the exit status, stderr and the pid.
+# exit; KEEP_WORK=1 keeps the folder for a look), check counting with the closing "N passed,
+# N failed" line, and a pane whose program runs from a shell that notes `stty -g` before and
+# after, the exit status, stderr and the pid.
 # Sourced with the build folder and the source folder as $1 and $2 (the source folder defaults
 # to the tree this file is in, for scripts run by hand with the build folder alone).
 set -u
@@ -18,7 +19,11 @@ end_signals="INT TERM HUP PIPE ALRM USR1 USR2 VTALRM PROF XCPU XFSZ IO PWR STKFL
 
 cleanup() {
   tmux -L "$sock" kill-server 2> /dev/null
-  rm -rf "$work"
+  if [ -n "${KEEP_WORK:-}" ]; then
+    echo "work folder kept: $work"
+  else
+    rm -rf "$work"
+  fi
 }
 trap cleanup EXIT
 

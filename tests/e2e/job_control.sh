@@ -34,10 +34,13 @@ rounds_of() {
     return
   fi
   pid=$(pgrep -f "^$work/$name\$")
+  parent=$(awk '{ print $4 }' "/proc/$pid/stat")
   for i in $(seq "$rounds"); do
     keys C-z
     wait_state "$pid" T || { fail "$name round $i: Ctrl+Z did not stop it"; break; }
-    wait_for "Stopped" > /dev/null || { fail "$name round $i: the shell did not take over"; break; }
+    # The whole job stops, its parent shell too, so the interactive shell takes over. (Its
+    # "Stopped" can land on the program's screen before the program has left it.)
+    wait_state "$parent" T || { fail "$name round $i: the job's shell did not stop"; break; }
     keys fg Enter
     wait_state "$pid" '!T' || { fail "$name round $i: fg did not continue it ($(state "$pid"))"; break; }
     wait_for "$first" > /dev/null || { fail "$name round $i: the screen did not come back"; break; }

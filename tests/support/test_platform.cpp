@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/screen.h"
 #include "platform/hosted/cp437.h"
 
 namespace testing_support {
@@ -20,6 +21,13 @@ using console::Cell;
 TestPlatform::TestPlatform()
     : con(console::Platform{*this, *this, files, *this, *this}),
       shown(console::screenRows * console::screenColumns) {}
+
+void TestPlatform::startFrom(
+    const std::array<console::Cell, console::screenRows * console::screenColumns>& cells, int row,
+    int column) {
+  std::copy(cells.begin(), cells.end(), shown.begin());
+  console::startFrom(con, cells, row, column);
+}
 
 int TestPlatform::run(const std::function<void(console::Console&)>& program) {
   try {

@@ -2,6 +2,7 @@
 // keys from a script, real files (POSIX, in the current directory), a settable clock.
 #pragma once
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -36,6 +37,10 @@ class TestPlatform final : public console::Display,
   static std::string extended(int scanCode) { return std::string(1, '\0') + char(scanCode); }
 
   int32_t time = 0;  // hundredths since midnight
+
+  // Starts the console from a screen that this display shows already, as on DOS.
+  void startFrom(const std::array<console::Cell, console::screenRows * console::screenColumns>& cells,
+                 int row, int column);
 
   // Runs `program` against `con`; returns the exit status given to endProcess.
   int run(const std::function<void(console::Console&)>& program);

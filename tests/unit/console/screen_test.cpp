@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "console/text.h"
@@ -49,6 +50,58 @@ TEST_F(Screen, StartsBlankAtHomeWithWindowOneToTwentyFour) {
   EXPECT_EQ(con.top, 1);
   EXPECT_EQ(con.bottom, 24);
   EXPECT_EQ(console::currentAttribute(con), 7);
+}
+
+// The screen a system leaves behind: every cell marked with its row, colour 3 on row 25.
+std::array<Cell, 2000> leftScreen() {
+  std::array<Cell, 2000> cells{};
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) {
+      cells[static_cast<size_t>((r - 1) * 80 + c - 1)] =
+          Cell{static_cast<Byte>('A' + r - 1), static_cast<Byte>(r == 25 ? 3 : 7)};
+    }
+  }
+  return cells;
+}
+
+TEST_F(Screen, StartsFromTheScreenAndCursorItIsGiven) {
+  const std::array<Cell, 2000> left = leftScreen();
+  tp.startFrom(left, 10, 41);
+  console::showScreen(con);
+  EXPECT_EQ(tp.cellsShown, 0);  // the display shows these cells already
+  for (int r = 1; r <= 25; ++r)
+    EXPECT_EQ(console::cellAt(con, r, 80), left[static_cast<size_t>((r - 1) * 80 + 79)]);
+  expectCursor(10, 41);
+  EXPECT_EQ(con.top, 1);
+  EXPECT_EQ(con.bottom, 24);
+  console::printText(con, "xy");
+  EXPECT_EQ(console::cellAt(con, 10, 40), (Cell{'J', 7}));
+  EXPECT_EQ(console::cellAt(con, 10, 41), (Cell{'x', 7}));
+  EXPECT_EQ(console::cellAt(con, 10, 42), (Cell{'y', 7}));
+  EXPECT_EQ(console::cellAt(con, 10, 43), (Cell{'J', 7}));
+}
+
+// Left on row 25: rows 1-24 move up by one, row 24 is blank, row 25 is kept, and the cursor
+// stands on row 24 in its column; the display hears of exactly the cells that changed.
+TEST_F(Screen, StartsOnRowTwentyFourWhenLeftOnRowTwentyFive) {
+  const std::array<Cell, 2000> left = leftScreen();
+  for (int column : {1, 37, 80}) {
+    TestPlatform fresh;
+    fresh.startFrom(left, 25, column);
+    console::showScreen(fresh.con);
+    for (int r = 1; r <= 24; ++r) {
+      const Cell expected = r < 24 ? Cell{static_cast<Byte>('A' + r), 7} : Cell{' ', 7};
+      for (int c = 1; c <= 80; ++c) {
+        ASSERT_EQ(console::cellAt(fresh.con, r, c), expected) << r << "," << c;
+        ASSERT_EQ(fresh.cell(r, c), expected) << "shown " << r << "," << c;
+      }
+    }
+    EXPECT_EQ(console::cellAt(fresh.con, 25, 1), (Cell{'Y', 3}));
+    EXPECT_EQ(fresh.cell(25, 1), (Cell{'Y', 3}));
+    EXPECT_EQ(fresh.cellsShown, 24 * 80);
+    EXPECT_EQ(console::cursorRow(fresh.con), 24);
+    EXPECT_EQ(console::cursorColumn(fresh.con), column);
+  }
 }
 
 TEST_F(Screen, FitRuleMovesAShortTextThatDoesNotFitToTheNextLine) {

@@ -1,0 +1,76 @@
+// Software interrupts into DOS and the BIOS, and the memory outside the program's segment.
+// The program runs in real mode with CS = DS = ES = SS, so a pointer is an offset into that
+// segment and DS:DX arguments need no segment.
+#pragma once
+
+#include <cstdint>
+
+namespace dos {
+
+// The registers of one interrupt call; the carry and zero flags as it returned them.
+struct Registers {
+  uint16_t ax = 0;
+  uint16_t bx = 0;
+  uint16_t cx = 0;
+  uint16_t dx = 0;
+  bool carry = false;
+  bool zero = false;
+};
+
+// INT n. The BIOS and DOS may change the upper halves of the 32-bit registers, so all of them
+// count as changed.
+template <uint8_t n>
+inline void interrupt(Registers& r) {
+  uint32_t a = r.ax, b = r.bx, c = r.cx, d = r.dx;
+  bool carry, zero;
+  asm volatile("int %[n]"
+               : "+a"(a), "+b"(b), "+c"(c), "+d"(d), "=@ccc"(carry), "=@ccz"(zero)
+               : [n] "i"(n)
+               : "esi", "edi", "memory");
+  r.ax = static_cast<uint16_t>(a);
+  r.bx = static_cast<uint16_t>(b);
+  r.cx = static_cast<uint16_t>(c);
+  r.dx = static_cast<uint16_t>(d);
+  r.carry = carry;
+  r.zero = zero;
+}
+
+inline Registers dosCall(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0) {
+  Registers r{ax, bx, cx, dx};
+  interrupt<0x21>(r);
+  return r;
+}
+
+// The offset of an object in the program's segment, for DS:DX arguments.
+inline uint16_t offsetOf(const void* p) {
+  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(p));
+}
+
+// A word of another segment (the text buffer, the BIOS data area), through FS.
+inline uint16_t peekWord(uint16_t segment, uint16_t offset) {
+  uint16_t value;
+  asm volatile("movw %[s], %%fs\n\tmovw %%fs:(%[o]), %[v]"
+               : [v] "=r"(value)
+               : [s] "r"(segment), [o] "r"(static_cast<uint32_t>(offset))
+               : "memory");
+  return value;
+}
+inline void pokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  asm volatile("movw %[s], %%fs\n\tmovw %[v], %%fs:(%[o])"
+               :
+               : [s] "r"(segment), [o] "r"(static_cast<uint32_t>(offset)), [v] "r"(value)
+               : "memory");
+}
+
+// Writes bytes to a DOS handle (1 is standard output); for messages before the console runs.
+inline void writeHandle(uint16_t handle, const char* bytes, uint16_t count) {
+  dosCall(0x4000, handle, count, offsetOf(bytes));
+}
+
+// Ends the program with this exit code.
+[[noreturn]] inline void exitProgram(uint8_t status) {
+  dosCall(static_cast<uint16_t>(0x4C00 | status));
+  __builtin_unreachable();
+}
+
+}  // namespace dos
