@@ -1,5 +1,7 @@
 #include "console/screen.h"
 
+#include <bit>
+
 #include "console/runtime.h"
 
 namespace console {
@@ -9,14 +11,36 @@ namespace {
 constexpr int pendingWrap = screenColumns + 1;
 constexpr int cellCount = screenRows * screenColumns;
 
-// Every cell change goes through here: the cell is stored and marked for the display, which
-// hears of it at the next showScreen.
-inline void store(Console& con, int index, Cell cell) {
-  Cell& held = con.cells[static_cast<size_t>(index)];
-  if (held == cell) return;
-  held = cell;
-  con.changed[static_cast<size_t>(index >> 4)] |= static_cast<uint16_t>(1u << (index & 15));
-}
+// Every cell change goes through a Store: a cell that differs is stored and marked for the
+// display, which hears of it at the next showScreen. The marks of a run of cells are gathered
+// a 16-cell word at a time.
+class Store {
+ public:
+  Store(Console& con, int first) : con_(con), word_(first >> 4) {}
+  ~Store() { mark(); }
+  Store(const Store&) = delete;
+  Store& operator=(const Store&) = delete;
+
+  void put(int index, Cell cell) {
+    Cell& held = con_.cells[static_cast<size_t>(index)];
+    if (held == cell) return;
+    held = cell;
+    if ((index >> 4) != word_) {
+      mark();
+      word_ = index >> 4;
+    }
+    marks_ = static_cast<uint16_t>(marks_ | (1u << (index & 15)));
+  }
+
+ private:
+  void mark() {
+    con_.changed[static_cast<size_t>(word_)] |= marks_;
+    marks_ = 0;
+  }
+  Console& con_;
+  int word_;
+  uint16_t marks_ = 0;
+};
 
 Cell blankCell(const Console& con) {
   return Cell{' ', static_cast<Byte>(((con.background & 7) << 4) | 7)};
@@ -25,15 +49,20 @@ Cell blankCell(const Console& con) {
 void blankRow(Console& con, int row) {
   const Cell blank = blankCell(con);
   const int first = cellIndex(row, 1);
+  Store store(con, first);
   for (int i = first; i < first + screenColumns; ++i)
-    store(con, i, blank);
+    store.put(i, blank);
 }
 
 // The window's rows move up by one; its bottom row becomes blank.
 void scrollWindow(Console& con) {
+  const int first = cellIndex(con.top, 1);
   const int end = cellIndex(con.bottom, 1);
-  for (int i = cellIndex(con.top, 1); i < end; ++i)
-    store(con, i, con.cells[static_cast<size_t>(i + screenColumns)]);
+  {
+    Store store(con, first);
+    for (int i = first; i < end; ++i)
+      store.put(i, con.cells[static_cast<size_t>(i + screenColumns)]);
+  }
   blankRow(con, con.bottom);
 }
 
@@ -62,7 +91,8 @@ bool isControl(Byte code) {
 
 void drawGlyph(Console& con, Byte code) {
   if (con.column == pendingWrap) newline(con);
-  store(con, cellIndex(con.row, con.column), Cell{code, currentAttribute(con)});
+  const int index = cellIndex(con.row, con.column);
+  Store(con, index).put(index, Cell{code, currentAttribute(con)});
   ++con.column;
 }
 
@@ -78,7 +108,8 @@ Cell cellAt(const Console& con, int row, int column) {
 }
 
 void setCell(Console& con, int row, int column, Cell cell) {
-  store(con, cellIndex(row, column), cell);
+  const int index = cellIndex(row, column);
+  Store(con, index).put(index, cell);
 }
 
 Byte currentAttribute(const Console& con) {
@@ -153,8 +184,9 @@ void putText(Console& con, TextView text) {
     const int first = cellIndex(con.row, con.column);
     const int room = pendingWrap - con.column;
     int k = 0;
+    Store store(con, first);
     for (; k < room && i < n && !isControl(static_cast<Byte>(text[i])); ++k, ++i)
-      store(con, first + k, Cell{static_cast<Byte>(text[i]), attribute});
+      store.put(first + k, Cell{static_cast<Byte>(text[i]), attribute});
     con.column += k;
   }
 }
@@ -233,25 +265,36 @@ void beep(Console& con) {
 }
 
 void showScreen(Console& con) {
-  // Runs of marked cells, found a 16-cell word at a time.
-  int i = 0;
-  while (i < cellCount) {
-    const uint16_t word = con.changed[static_cast<size_t>(i >> 4)];
-    if ((word >> (i & 15)) == 0) {
-      i = (i | 15) + 1;
-      continue;
+  // Runs of marked cells, found a 16-cell word at a time; a run may go on across words.
+  constexpr int words = static_cast<int>(sizeof con.changed / sizeof con.changed[0]);
+  int runStart = -1;
+  for (int w = 0; w < words; ++w) {
+    unsigned bits = con.changed[static_cast<size_t>(w)];
+    int at = 0;  // bits below `at` are dealt with
+    while (at < 16) {
+      if (runStart < 0) {
+        if (bits == 0) break;
+        const int skip = std::countr_zero(bits);
+        at += skip;
+        bits >>= skip;
+        runStart = w * 16 + at;
+      }
+      const int ones = std::countr_one(bits);
+      at += ones;
+      bits = ones < 16 ? bits >> ones : 0;
+      if (at < 16) {
+        const int end = w * 16 + at;
+        con.platform.display.showCells(runStart / screenColumns + 1, runStart % screenColumns + 1,
+                                       &con.cells[static_cast<size_t>(runStart)], end - runStart);
+        runStart = -1;
+      }
     }
-    if (((word >> (i & 15)) & 1u) == 0) {
-      ++i;
-      continue;
-    }
-    const int first = i;
-    while (i < cellCount && (con.changed[static_cast<size_t>(i >> 4)] >> (i & 15) & 1u) != 0)
-      ++i;
-    con.platform.display.showCells(first / screenColumns + 1, first % screenColumns + 1,
-                                   &con.cells[static_cast<size_t>(first)], i - first);
+    con.changed[static_cast<size_t>(w)] = 0;
   }
-  con.changed.fill(0);
+  if (runStart >= 0) {
+    con.platform.display.showCells(runStart / screenColumns + 1, runStart % screenColumns + 1,
+                                   &con.cells[static_cast<size_t>(runStart)], cellCount - runStart);
+  }
   con.platform.display.showCursor(con.row, shownColumn(con));
 }
 
