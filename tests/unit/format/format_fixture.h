@@ -1,5 +1,6 @@
 // A headless console for template tests: prints from row 1, column 1 and reads back exactly what
-// was written (trailing blanks included), or which run-time error ended the step.
+// was written (trailing blanks included, and no cell that was not written), or which run-time
+// error ended the step.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -35,29 +36,40 @@ inline Value txt(console::TextView v) {
 }
 
 struct Printed {
-  std::string text;  // the characters from row 1, column 1 up to the cursor (rows joined)
+  std::string text;  // the cells from row 1, column 1 up to the cursor (rows joined)
   std::optional<console::ErrorCode> error;
 };
 
-// Runs `step` on a fresh headless console under an error trap.
+// What the screen holds before a step: a glyph no step prints, so that a cell the step did not
+// write reads as this and not as a blank.
+inline constexpr console::Byte unwritten = 0xB1;
+
+// Runs `step` on a fresh headless console, its screen covered with the unwritten glyph, under
+// an error trap. Every cell behind the cursor must still hold that glyph.
 inline Printed printedBy(const std::function<void(console::Console&)>& step) {
   testing_support::TestPlatform tp;
+  const std::string cover(console::screenColumns, static_cast<char>(unwritten));
+  for (int r = 1; r <= console::screenRows; ++r) {
+    console::locate(tp.con, r, 1);
+    console::printText(tp.con, cover);
+  }
+  console::locate(tp.con, 1, 1);
   Printed p;
   p.error = testing_support::errorOf(tp, step);
-  // Read the screen as shown: the rows before the cursor's whole, its own row up to the cursor.
   const int lastRow = tp.con.row;
   const int lastColumn = tp.con.column;
-  for (int r = 1; r <= lastRow; ++r) {
-    const int end = r < lastRow ? console::screenColumns : lastColumn - 1;
-    for (int c = 1; c <= end; ++c)
-      p.text += static_cast<char>(tp.cell(r, c).code);
-  }
-  // The presenter's own row text must agree with the cells read.
-  if (lastRow == 1) {
-    std::string trimmed = p.text;
-    while (!trimmed.empty() && trimmed.back() == ' ')
-      trimmed.pop_back();
-    EXPECT_EQ(tp.row(1), trimmed);
+  int written = 0;  // cells behind the cursor that no longer hold the unwritten glyph
+  for (int r = 1; r <= console::screenRows; ++r) {
+    for (int c = 1; c <= console::screenColumns; ++c) {
+      const console::Byte code = tp.cell(r, c).code;
+      const bool behindCursor = r > lastRow || (r == lastRow && c >= lastColumn);
+      if (!behindCursor) {
+        p.text += static_cast<char>(code);
+      } else if (code != unwritten && written++ == 0) {
+        ADD_FAILURE() << "written behind the cursor (" << lastRow << "," << lastColumn << "): code "
+                      << int(code) << " at " << r << "," << c;
+      }
+    }
   }
   return p;
 }
