@@ -12,6 +12,7 @@
 #include "console/format.h"
 #include "console/runtime.h"
 #include "console/screen.h"
+#include "tests/support/covered_screen.h"
 #include "tests/support/error_probe.h"
 #include "tests/support/test_platform.h"
 
@@ -40,20 +41,12 @@ struct Printed {
   std::optional<console::ErrorCode> error;
 };
 
-// What the screen holds before a step: a glyph no step prints, so that a cell the step did not
-// write reads as this and not as a blank.
-inline constexpr console::Byte unwritten = 0xB1;
-
-// Runs `step` on a fresh headless console, its screen covered with the unwritten glyph, under
-// an error trap. Every cell behind the cursor must still hold that glyph.
+// Runs `step` on a fresh headless console whose screen is covered with the unwritten glyph,
+// under an error trap. Every cell behind the cursor must still hold that glyph.
 inline Printed printedBy(const std::function<void(console::Console&)>& step) {
+  using testing_support::unwritten;
   testing_support::TestPlatform tp;
-  const std::string cover(console::screenColumns, static_cast<char>(unwritten));
-  for (int r = 1; r <= console::screenRows; ++r) {
-    console::locate(tp.con, r, 1);
-    console::printText(tp.con, cover);
-  }
-  console::locate(tp.con, 1, 1);
+  testing_support::coverScreen(tp.con);
   Printed p;
   p.error = testing_support::errorOf(tp, step);
   const int lastRow = tp.con.row;
