@@ -8,6 +8,7 @@
 
 #include "console/files.h"
 #include "console/screen.h"
+#include "tests/support/covered_screen.h"
 #include "tests/unit/driftlog/driftlog_support.h"
 
 namespace {
@@ -15,22 +16,28 @@ namespace {
 using driftlog_test::log;
 using testing_support::TempDir;
 using testing_support::TestPlatform;
+using testing_support::writtenRow;
 
 const std::string stamp = "1993/05/17 14:03:22.45";
 const std::string at = "1993-05-17 14:03:22.45 ";
 const std::string indent(23, ' ');
 
-// What one record entry left on the screen when drawn as the first entry of a downward page.
+// What one record entry wrote when drawn as the first entry of a downward page, on a screen
+// covered with the unwritten glyph: its rows hold exactly the cells it wrote, blanks included.
 struct Drawn {
-  std::string row1, row2, row3;  // rows 3, 4, 5 as code page 437 bytes
+  std::string row1, row2;  // rows 3 and 4 as code page 437 bytes, up to the last cell written
   int cursorRow = 0, cursorColumn = 0;
   int windowRow = 0;
 };
 
+// Draws the entry of the record `description` and checks what every entry keeps to: it writes
+// rows 3 and 4 only, neither reaches column 80, and the cursor stands right behind the last cell
+// written (at the window's top left when nothing was).
 Drawn drawRecord(const std::string& description) {
   TempDir dir;
   dir.write("driftfix.log", log(description));
   TestPlatform tp;
+  testing_support::coverScreen(tp.con);
   console::openRecordFile(tp.con, "driftfix.log", 1, 27, console::RecordOpen::MustExist);
   console::setPrintWindow(tp.con, 3, 23);
   driftlog::Viewer viewer(tp.con);
@@ -41,14 +48,18 @@ Drawn drawRecord(const std::string& description) {
   w.row = 3;
   w.previousHeight = 0;
   driftlog::drawEntry(tp.con, viewer, 1);
-  Drawn d{
-      tp.row(3), tp.row(4), tp.row(5), console::cursorRow(tp.con), console::cursorColumn(tp.con),
-      w.row};
+  Drawn d{writtenRow(tp, 3), writtenRow(tp, 4), console::cursorRow(tp.con),
+          console::cursorColumn(tp.con), w.row};
   for (int r = 1; r <= 25; ++r) {
-    if (r < 3 || r > 5) {
-      EXPECT_EQ(tp.row(r), "") << "row " << r;
+    if (r != 3 && r != 4) {
+      EXPECT_EQ(writtenRow(tp, r), "") << "row " << r;
     }
   }
+  EXPECT_LE(d.row1.size(), 79u);
+  EXPECT_LE(d.row2.size(), 79u);
+  const bool twoRows = !d.row2.empty();
+  EXPECT_EQ(d.cursorRow, twoRows ? 4 : 3);
+  EXPECT_EQ(d.cursorColumn, static_cast<int>((twoRows ? d.row2 : d.row1).size()) + 1);
   return d;
 }
 
@@ -65,18 +76,12 @@ void PrintTo(const EntryCase& c, std::ostream* os) {
 
 class EntryText : public ::testing::TestWithParam<EntryCase> {};
 
-// Rows are exact, no wider than 79 columns, and the cursor stands behind the last character.
+// Rows are exact; drawRecord holds them to 79 columns and the cursor to their end.
 TEST_P(EntryText, DrawsTheExactRows) {
   const EntryCase& c = GetParam();
   const Drawn d = drawRecord(c.description);
   EXPECT_EQ(d.row1, c.row1);
   EXPECT_EQ(d.row2, c.row2);
-  EXPECT_EQ(d.row3, "");
-  EXPECT_LE(c.row1.size(), 79u);
-  EXPECT_LE(c.row2.size(), 79u);
-  const bool twoRows = !c.row2.empty();
-  EXPECT_EQ(d.cursorRow, twoRows ? 4 : 3);
-  EXPECT_EQ(d.cursorColumn, static_cast<int>((twoRows ? c.row2 : c.row1).size()) + 1);
 }
 
 const std::string clock = "\"CLOCK___\"";
@@ -219,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EntryInvisible, StartupOfAnotherVariantTakesNoRow) {
   for (const char* variant : {"b=3", "b=-1", "b=32767"}) {
     const Drawn d = drawRecord(at + "startup a=258 long=150 c=90 " + variant);
-    EXPECT_EQ(d.row1 + d.row2 + d.row3, "") << variant;
+    EXPECT_EQ(d.row1 + d.row2, "") << variant;
     EXPECT_EQ(d.windowRow, 3) << variant;
     EXPECT_EQ(d.cursorRow, 3);
     EXPECT_EQ(d.cursorColumn, 1);
