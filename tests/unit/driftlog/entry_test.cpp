@@ -85,6 +85,14 @@ TEST_P(EntryText, DrawsTheExactRows) {
 }
 
 const std::string clock = "\"CLOCK___\"";
+// The first row of a time set by CLOCK at 14:03:22.45 of a clock that stood at 14:03:20.00.
+const std::string timeSetRow =
+    stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45";
+
+// A time set of that kind with the given fields (a, b, c) and the second row it shows.
+EntryCase timeSet(const char* name, const std::string& fields, std::string row2) {
+  return {name, at + "timeset long=5060000 " + fields + " name=CLOCK", timeSetRow, std::move(row2)};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, EntryText,
@@ -112,27 +120,17 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"InactivityNegative", at + "enabled c=-90",
                   stamp + " All Driftfix functions enabled.",
                   indent + "Driftfix was inactive for  -0.50 hour."},
-        EntryCase{"TimeSetPercentage", at + "timeset long=5060000 a=-25 b=150 c=75 name=CLOCK",
-                  stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45",
-                  indent + " 75% warm; Corrections: Warm=     +1.50,  Cool=    -0.25"},
-        EntryCase{"TimeSetLearningDisabled", at + "timeset long=5060000 c=-1 name=CLOCK",
-                  stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45",
-                  indent + "Learning is disabled. Corrections unchanged."},
-        EntryCase{"TimeSetFirst", at + "timeset long=5060000 c=-2 name=CLOCK",
-                  stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45",
-                  indent + "First time set. Corrections unchanged."},
-        EntryCase{"TimeSetTd", at + "timeset long=5060000 c=-3 name=CLOCK",
-                  stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45",
-                  indent + "Driftfix /TD in effect. Corrections unchanged."},
-        EntryCase{"TimeSetTooLarge", at + "timeset long=5060000 c=-4 name=CLOCK",
-                  stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45",
-                  indent + "Adjustment too large. Corrections unchanged."},
-        EntryCase{"TimeSetWindows", at + "timeset long=5060000 c=-5 name=CLOCK",
-                  stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45",
-                  indent + "Windows\xF8 in 386 Enhanced mode. Corrections unchanged."},
-        EntryCase{"TimeSetAfterWindows", at + "timeset long=5060000 c=-6 name=CLOCK",
-                  stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45",
-                  indent + "First set after Windows\xF8 set. Corrections unchanged."},
+        timeSet("TimeSetPercentage", "a=-25 b=150 c=75",
+                indent + " 75% warm; Corrections: Warm=     +1.50,  Cool=    -0.25"),
+        timeSet("TimeSetLearningDisabled", "c=-1",
+                indent + "Learning is disabled. Corrections unchanged."),
+        timeSet("TimeSetFirst", "c=-2", indent + "First time set. Corrections unchanged."),
+        timeSet("TimeSetTd", "c=-3", indent + "Driftfix /TD in effect. Corrections unchanged."),
+        timeSet("TimeSetTooLarge", "c=-4", indent + "Adjustment too large. Corrections unchanged."),
+        timeSet("TimeSetWindows", "c=-5",
+                indent + "Windows\xF8 in 386 Enhanced mode. Corrections unchanged."),
+        timeSet("TimeSetAfterWindows", "c=-6",
+                indent + "First set after Windows\xF8 set. Corrections unchanged."),
         EntryCase{"TimeSetCodeMinusSevenIsAPercentage", at + "timeset long=5060000 c=-7",
                   stamp + "=Time set by \"________\"; Was 14:03:20.00; Error=    -2.45",
                   indent + " -7% warm; Corrections: Warm=     +0.00,  Cool=    +0.00"},
@@ -203,9 +201,8 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"HugeOldTimeErrorAndPercentage", at + "timeset long=2147483647 c=1000 name=CLOCK",
                   clip(stamp + "=Time set by " + clock + "; Was 65:13:57.12; Error=%+21337834.00"),
                   clip(indent + "%1000% warm; Corrections: Warm=     +0.00,  Cool=    +0.00")},
-        EntryCase{"LowestPercentage", at + "timeset long=5060000 c=-32768 name=CLOCK",
-                  stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45",
-                  clip(indent + "%-32768% warm; Corrections: Warm=     +0.00,  Cool=    +0.00")},
+        timeSet("LowestPercentage", "c=-32768",
+                clip(indent + "%-32768% warm; Corrections: Warm=     +0.00,  Cool=    +0.00")),
         EntryCase{"TimeSetFiveDigitYear", at + "timeset long=5060000 c=-2 year=10000 name=CLOCK",
                   clip("%10000/05/17 14:03:22.45=Time set by " + clock +
                        "; Was 14:03:20.00; Error=    -2.45"),
