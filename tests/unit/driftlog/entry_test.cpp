@@ -34,6 +34,7 @@ struct Drawn {
 // rows 3 and 4 only, neither reaches column 80, and the cursor stands right behind the last cell
 // written (at the window's top left when nothing was).
 Drawn drawRecord(const std::string& description) {
+  SCOPED_TRACE(description);
   TempDir dir;
   dir.write("driftfix.log", log(description));
   TestPlatform tp;
