@@ -1,5 +1,6 @@
 // Shared pieces of the CMOS tests (probes, screens, the simulated chips, the stretch): a stopped
-// clock, a bus wrapper that changes what a chip does, and the registers of a simulated machine.
+// clock, a simulated machine with its access record, a bus wrapper that changes what a chip
+// does, and a snapshot of every register.
 #pragma once
 
 #include <array>
@@ -8,6 +9,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/hosted/cmos_choice.h"
 #include "platform/hosted/sim_rtc.h"
@@ -26,6 +28,22 @@ struct StoppedClock {
   hosted::TimeSource source() {
     return [this] { return now; };
   }
+};
+
+// A simulated machine: the chips of `choice` on their ports, the clock they read (13:45:07.5 on
+// Tuesday 22 December 2026 unless another is given), and the record of every port access.
+struct Machine {
+  explicit Machine(hosted::CmosChoice choice, StoppedClock at = {2026, 12, 22, 13, 45, 7})
+      : clock(at), bus(choice, clock.source()) {
+    bus.record = &record;
+  }
+  // The bus reads the clock of this object.
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  StoppedClock clock;
+  std::vector<hosted::PortAccess> record;
+  hosted::SimulatedBus bus;
 };
 
 // Passes everything to another bus, but for the (data port, register) pairs it is given: a

@@ -8,6 +8,7 @@
 
 #include "console/files.h"
 #include "console/screen.h"
+#include "tests/support/covered_screen.h"
 #include "tests/unit/driftlog/driftlog_support.h"
 
 namespace {
@@ -15,22 +16,29 @@ namespace {
 using driftlog_test::log;
 using testing_support::TempDir;
 using testing_support::TestPlatform;
+using testing_support::writtenRow;
 
 const std::string stamp = "1993/05/17 14:03:22.45";
 const std::string at = "1993-05-17 14:03:22.45 ";
 const std::string indent(23, ' ');
 
-// What one record entry left on the screen when drawn as the first entry of a downward page.
+// What one record entry wrote when drawn as the first entry of a downward page, on a screen
+// covered with the unwritten glyph: its rows hold exactly the cells it wrote, blanks included.
 struct Drawn {
-  std::string row1, row2, row3;  // rows 3, 4, 5 as code page 437 bytes
+  std::string row1, row2;  // rows 3 and 4 as code page 437 bytes, up to the last cell written
   int cursorRow = 0, cursorColumn = 0;
   int windowRow = 0;
 };
 
+// Draws the entry of the record `description` and checks what every entry keeps to: it writes
+// rows 3 and 4 only, neither reaches column 80, and the cursor stands right behind the last cell
+// written (at the window's top left when nothing was).
 Drawn drawRecord(const std::string& description) {
+  SCOPED_TRACE(description);
   TempDir dir;
   dir.write("driftfix.log", log(description));
   TestPlatform tp;
+  testing_support::coverScreen(tp.con);
   console::openRecordFile(tp.con, "driftfix.log", 1, 27, console::RecordOpen::MustExist);
   console::setPrintWindow(tp.con, 3, 23);
   driftlog::Viewer viewer(tp.con);
@@ -41,15 +49,18 @@ Drawn drawRecord(const std::string& description) {
   w.row = 3;
   w.previousHeight = 0;
   driftlog::drawEntry(tp.con, viewer, 1);
-  console::showScreen(tp.con);
-  Drawn d{
-      tp.row(3), tp.row(4), tp.row(5), console::cursorRow(tp.con), console::cursorColumn(tp.con),
-      w.row};
+  Drawn d{writtenRow(tp, 3), writtenRow(tp, 4), console::cursorRow(tp.con),
+          console::cursorColumn(tp.con), w.row};
   for (int r = 1; r <= 25; ++r) {
-    if (r < 3 || r > 5) {
-      EXPECT_EQ(tp.row(r), "") << "row " << r;
+    if (r != 3 && r != 4) {
+      EXPECT_EQ(writtenRow(tp, r), "") << "row " << r;
     }
   }
+  EXPECT_LE(d.row1.size(), 79u);
+  EXPECT_LE(d.row2.size(), 79u);
+  const bool twoRows = !d.row2.empty();
+  EXPECT_EQ(d.cursorRow, twoRows ? 4 : 3);
+  EXPECT_EQ(d.cursorColumn, static_cast<int>((twoRows ? d.row2 : d.row1).size()) + 1);
   return d;
 }
 
@@ -66,21 +77,23 @@ void PrintTo(const EntryCase& c, std::ostream* os) {
 
 class EntryText : public ::testing::TestWithParam<EntryCase> {};
 
-// Rows are exact, no wider than 79 columns, and the cursor stands behind the last character.
+// Rows are exact; drawRecord holds them to 79 columns and the cursor to their end.
 TEST_P(EntryText, DrawsTheExactRows) {
   const EntryCase& c = GetParam();
   const Drawn d = drawRecord(c.description);
   EXPECT_EQ(d.row1, c.row1);
   EXPECT_EQ(d.row2, c.row2);
-  EXPECT_EQ(d.row3, "");
-  EXPECT_LE(c.row1.size(), 79u);
-  EXPECT_LE(c.row2.size(), 79u);
-  const bool twoRows = !c.row2.empty();
-  EXPECT_EQ(d.cursorRow, twoRows ? 4 : 3);
-  EXPECT_EQ(d.cursorColumn, static_cast<int>((twoRows ? c.row2 : c.row1).size()) + 1);
 }
 
 const std::string clock = "\"CLOCK___\"";
+// The first row of a time set by CLOCK at 14:03:22.45 of a clock that stood at 14:03:20.00.
+const std::string timeSetRow =
+    stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45";
+
+// A time set of that kind with the given fields (a, b, c) and the second row it shows.
+EntryCase timeSet(const char* name, const std::string& fields, std::string row2) {
+  return {name, at + "timeset long=5060000 " + fields + " name=CLOCK", timeSetRow, std::move(row2)};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, EntryText,
@@ -108,27 +121,17 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"InactivityNegative", at + "enabled c=-90",
                   stamp + " All Driftfix functions enabled.",
                   indent + "Driftfix was inactive for  -0.50 hour."},
-        EntryCase{"TimeSetPercentage", at + "timeset long=5060000 a=-25 b=150 c=75 name=CLOCK",
-                  stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45",
-                  indent + " 75% warm; Corrections: Warm=     +1.50,  Cool=    -0.25"},
-        EntryCase{"TimeSetLearningDisabled", at + "timeset long=5060000 c=-1 name=CLOCK",
-                  stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45",
-                  indent + "Learning is disabled. Corrections unchanged."},
-        EntryCase{"TimeSetFirst", at + "timeset long=5060000 c=-2 name=CLOCK",
-                  stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45",
-                  indent + "First time set. Corrections unchanged."},
-        EntryCase{"TimeSetTd", at + "timeset long=5060000 c=-3 name=CLOCK",
-                  stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45",
-                  indent + "Driftfix /TD in effect. Corrections unchanged."},
-        EntryCase{"TimeSetTooLarge", at + "timeset long=5060000 c=-4 name=CLOCK",
-                  stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45",
-                  indent + "Adjustment too large. Corrections unchanged."},
-        EntryCase{"TimeSetWindows", at + "timeset long=5060000 c=-5 name=CLOCK",
-                  stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45",
-                  indent + "Windows\xF8 in 386 Enhanced mode. Corrections unchanged."},
-        EntryCase{"TimeSetAfterWindows", at + "timeset long=5060000 c=-6 name=CLOCK",
-                  stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45",
-                  indent + "First set after Windows\xF8 set. Corrections unchanged."},
+        timeSet("TimeSetPercentage", "a=-25 b=150 c=75",
+                indent + " 75% warm; Corrections: Warm=     +1.50,  Cool=    -0.25"),
+        timeSet("TimeSetLearningDisabled", "c=-1",
+                indent + "Learning is disabled. Corrections unchanged."),
+        timeSet("TimeSetFirst", "c=-2", indent + "First time set. Corrections unchanged."),
+        timeSet("TimeSetTd", "c=-3", indent + "Driftfix /TD in effect. Corrections unchanged."),
+        timeSet("TimeSetTooLarge", "c=-4", indent + "Adjustment too large. Corrections unchanged."),
+        timeSet("TimeSetWindows", "c=-5",
+                indent + "Windows\xF8 in 386 Enhanced mode. Corrections unchanged."),
+        timeSet("TimeSetAfterWindows", "c=-6",
+                indent + "First set after Windows\xF8 set. Corrections unchanged."),
         EntryCase{"TimeSetCodeMinusSevenIsAPercentage", at + "timeset long=5060000 c=-7",
                   stamp + "=Time set by \"________\"; Was 14:03:20.00; Error=    -2.45",
                   indent + " -7% warm; Corrections: Warm=     +0.00,  Cool=    +0.00"},
@@ -199,9 +202,8 @@ INSTANTIATE_TEST_SUITE_P(
         EntryCase{"HugeOldTimeErrorAndPercentage", at + "timeset long=2147483647 c=1000 name=CLOCK",
                   clip(stamp + "=Time set by " + clock + "; Was 65:13:57.12; Error=%+21337834.00"),
                   clip(indent + "%1000% warm; Corrections: Warm=     +0.00,  Cool=    +0.00")},
-        EntryCase{"LowestPercentage", at + "timeset long=5060000 c=-32768 name=CLOCK",
-                  stamp + "=Time set by " + clock + "; Was 14:03:20.00; Error=    -2.45",
-                  clip(indent + "%-32768% warm; Corrections: Warm=     +0.00,  Cool=    +0.00")},
+        timeSet("LowestPercentage", "c=-32768",
+                clip(indent + "%-32768% warm; Corrections: Warm=     +0.00,  Cool=    +0.00")),
         EntryCase{"TimeSetFiveDigitYear", at + "timeset long=5060000 c=-2 year=10000 name=CLOCK",
                   clip("%10000/05/17 14:03:22.45=Time set by " + clock +
                        "; Was 14:03:20.00; Error=    -2.45"),
@@ -220,7 +222,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(EntryInvisible, StartupOfAnotherVariantTakesNoRow) {
   for (const char* variant : {"b=3", "b=-1", "b=32767"}) {
     const Drawn d = drawRecord(at + "startup a=258 long=150 c=90 " + variant);
-    EXPECT_EQ(d.row1 + d.row2 + d.row3, "") << variant;
+    EXPECT_EQ(d.row1 + d.row2, "") << variant;
     EXPECT_EQ(d.windowRow, 3) << variant;
     EXPECT_EQ(d.cursorRow, 3);
     EXPECT_EQ(d.cursorColumn, 1);

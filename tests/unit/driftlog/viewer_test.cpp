@@ -67,15 +67,29 @@ std::string killedAt(int m) {
   return text;
 }
 
-// n one-row Killed records, one minute apart from 14:01.
-std::string killedLog(int n) {
+// The description of n one-row Killed records, one minute apart from 14:01.
+std::string killedRecords(int n) {
   std::string description;
   for (int m = 1; m <= n; ++m) {
     char line[64];
     std::snprintf(line, sizeof line, "1993-05-17 %02d:%02d:00.00 killed\n", 14 + m / 60, m % 60);
     description += line;
   }
-  return log(description);
+  return description;
+}
+
+// The log of n such records.
+std::string killedLog(int n) {
+  return log(killedRecords(n));
+}
+
+// The page of the three-record log that shows it whole, its start marker in row `top`.
+std::map<int, std::string> threeKilledFrom(int top) {
+  return {{top, startMarker},
+          {top + 2, killedAt(1)},
+          {top + 3, killedAt(2)},
+          {top + 4, killedAt(3)},
+          {top + 6, endMarker}};
 }
 
 const std::string oneRecord = "1993-05-17 14:03:22.45 killed\n";
@@ -112,13 +126,8 @@ TEST(ViewerPages, ThreeOneRowRecordsWithEndAndHome) {
   TempDir dir;
   dir.write("driftfix.log", killedLog(3));
   const ViewerRun run = runViewer({"Home", "End", "CtrlHome", "CtrlEnd"});
-  const std::string last = viewerScreen({{17, startMarker},
-                                         {19, killedAt(1)},
-                                         {20, killedAt(2)},
-                                         {21, killedAt(3)},
-                                         {23, endMarker}});
-  const std::string first = viewerScreen(
-      {{3, startMarker}, {5, killedAt(1)}, {6, killedAt(2)}, {7, killedAt(3)}, {9, endMarker}});
+  const std::string last = viewerScreen(threeKilledFrom(17));
+  const std::string first = viewerScreen(threeKilledFrom(3));
   ASSERT_EQ(run.waits.size(), 5u);
   EXPECT_EQ(run.waits[0], last);
   EXPECT_EQ(run.waits[1], first);
@@ -142,11 +151,7 @@ TEST(ViewerPages, PgUpAndPgDnAtBothEnds) {
   EXPECT_EQ(run.waits[4], startAlone);  // the top entry was the start marker
   EXPECT_EQ(run.waits[5], startAlone);
   // PgDn from the lone start marker: the page that begins with it.
-  EXPECT_EQ(run.waits[6], viewerScreen({{3, startMarker},
-                                        {5, killedAt(1)},
-                                        {6, killedAt(2)},
-                                        {7, killedAt(3)},
-                                        {9, endMarker}}));
+  EXPECT_EQ(run.waits[6], viewerScreen(threeKilledFrom(3)));
 }
 
 TEST(ViewerPages, PagesOfALongLogShareOneEntry) {
@@ -190,6 +195,30 @@ class MixedLog : public ::testing::Test {
   TempDir dir;
 };
 
+// The rows of the mixed log's entries, records 1 to 13 (3 and 9 show nothing), from row `top` down.
+std::map<int, std::string> mixedEntriesFrom(int top) {
+  const std::string indent(23, ' ');
+  const std::string rows[] = {
+      "1993/05/17 14:01:00.00 Killed.",
+      "1993/05/17 14:02:00.00 All Driftfix functions enabled.",
+      indent + "Driftfix was inactive for   2.00 hours.",
+      "1993/05/17 14:04:00.00=Time set by \"CLOCK___\"; Was 14:00:00.00; Error=  -240.00",
+      indent + "First time set. Corrections unchanged.",
+      "1993/05/17 14:05:00.00 All Driftfix functions disabled.",
+      "1993/05/17 14:06:00.00 Started Driftfix v 2.58;           Cool adjust=    +1.50",
+      indent + "Driftfix was inactive for   0.50 hour.",
+      "1993/05/17 14:07:00.00",
+      "1993/05/17 14:08:00.00 Date set by \"CLOCK___\"; Driftfix v 2.58, SN 1200345.",
+      "1993/05/17 14:10:00.00 Routine normalizing CMOS adjust=  +0.25",
+      "1993/05/17 14:11:00.00 Initialize corrections: Warm=    +12.34,  Cool=    -5.67",
+      "1993/05/17 14:12:00.00 Killed.",
+  };
+  std::map<int, std::string> page;
+  for (const std::string& row : rows)
+    page[top++] = row;
+  return page;
+}
+
 TEST_F(MixedLog, FirstPageAndHomeMatchTheirScreens) {
   const ViewerRun run = runViewer({"Home", "End"});
   EXPECT_EQ(run.waits[0], fixture("mixed_end.screen"));
@@ -211,31 +240,9 @@ TEST_F(MixedLog, UpRepeatedOnAnUpwardPage) {
       EXPECT_NE(run.waits[k], run.waits[k - 1]) << "anchor " << anchor;
     }
   }
-  EXPECT_EQ(run.waits[1],
-            viewerScreen({{9, startMarker},
-                          {11, "1993/05/17 14:01:00.00 Killed."},
-                          {12, "1993/05/17 14:02:00.00 All Driftfix functions enabled."},
-                          {13, std::string(23, ' ') + "Driftfix was inactive for   2.00 hours."},
-                          {14,
-                           "1993/05/17 14:04:00.00=Time set by \"CLOCK___\"; Was "
-                           "14:00:00.00; Error=  -240.00"},
-                          {15, std::string(23, ' ') + "First time set. Corrections unchanged."},
-                          {16, "1993/05/17 14:05:00.00 All Driftfix functions disabled."},
-                          {17,
-                           "1993/05/17 14:06:00.00 Started Driftfix v 2.58;       "
-                           "    Cool adjust=    +1.50"},
-                          {18, std::string(23, ' ') + "Driftfix was inactive for   0.50 hour."},
-                          {19, "1993/05/17 14:07:00.00"},
-                          {20,
-                           "1993/05/17 14:08:00.00 Date set by \"CLOCK___\"; "
-                           "Driftfix v 2.58, SN 1200345."},
-                          {21,
-                           "1993/05/17 14:10:00.00 Routine normalizing CMOS adjust= "
-                           " +0.25"},
-                          {22,
-                           "1993/05/17 14:11:00.00 Initialize corrections: Warm=   "
-                           " +12.34,  Cool=    -5.67"},
-                          {23, "1993/05/17 14:12:00.00 Killed."}}));
+  std::map<int, std::string> upward = mixedEntriesFrom(11);
+  upward[9] = startMarker;
+  EXPECT_EQ(run.waits[1], viewerScreen(upward));
   EXPECT_EQ(run.waits[12],
             viewerScreen({{21, startMarker}, {23, "1993/05/17 14:01:00.00 Killed."}}));
   EXPECT_EQ(run.waits[13], startAlone);
@@ -270,31 +277,9 @@ TEST_F(MixedLog, StepsKeepTheDirection) {
       runViewer({"Down", "Home", "Up", "Down", "Down", "Up", "End", "Up", "Up", "Down"});
   EXPECT_EQ(run.waits[1], run.waits[0]);  // Down on the upward page ending with the end marker
   EXPECT_EQ(run.waits[3], run.waits[2]);  // Up on the downward page starting with the start marker
-  EXPECT_EQ(run.waits[4],
-            viewerScreen({{3, "1993/05/17 14:01:00.00 Killed."},
-                          {4, "1993/05/17 14:02:00.00 All Driftfix functions enabled."},
-                          {5, std::string(23, ' ') + "Driftfix was inactive for   2.00 hours."},
-                          {6,
-                           "1993/05/17 14:04:00.00=Time set by \"CLOCK___\"; Was "
-                           "14:00:00.00; Error=  -240.00"},
-                          {7, std::string(23, ' ') + "First time set. Corrections unchanged."},
-                          {8, "1993/05/17 14:05:00.00 All Driftfix functions disabled."},
-                          {9,
-                           "1993/05/17 14:06:00.00 Started Driftfix v 2.58;       "
-                           "    Cool adjust=    +1.50"},
-                          {10, std::string(23, ' ') + "Driftfix was inactive for   0.50 hour."},
-                          {11, "1993/05/17 14:07:00.00"},
-                          {12,
-                           "1993/05/17 14:08:00.00 Date set by \"CLOCK___\"; "
-                           "Driftfix v 2.58, SN 1200345."},
-                          {13,
-                           "1993/05/17 14:10:00.00 Routine normalizing CMOS adjust= "
-                           " +0.25"},
-                          {14,
-                           "1993/05/17 14:11:00.00 Initialize corrections: Warm=   "
-                           " +12.34,  Cool=    -5.67"},
-                          {15, "1993/05/17 14:12:00.00 Killed."},
-                          {17, endMarker}}));
+  std::map<int, std::string> downward = mixedEntriesFrom(3);
+  downward[17] = endMarker;
+  EXPECT_EQ(run.waits[4], viewerScreen(downward));
   EXPECT_EQ(run.waits[6], run.waits[4]);   // Down, Up: back to top entry 1
   EXPECT_EQ(run.waits[10], run.waits[8]);  // End, Up, Up, Down: back to the page after one Up
 }
@@ -302,14 +287,9 @@ TEST_F(MixedLog, StepsKeepTheDirection) {
 // A full upward page whose bottom entry has two rows: Up gives 20 one-row entries.
 TEST(ViewerPages, UpOnAFullPageWithATwoRowBottomEntry) {
   TempDir dir;
-  std::string description;
-  for (int m = 1; m <= 40; ++m) {
-    char line[64];
-    std::snprintf(line, sizeof line, "1993-05-17 %02d:%02d:00.00 killed\n", 14 + m / 60, m % 60);
-    description += line;
-  }
-  description += "1993-05-17 14:41:00.00 enabled c=90\n1993-05-17 14:42:00.00 killed\n";
-  dir.write("driftfix.log", log(description));
+  dir.write("driftfix.log",
+            log(killedRecords(40) +
+                "1993-05-17 14:41:00.00 enabled c=90\n1993-05-17 14:42:00.00 killed\n"));
   const ViewerRun run = runViewer({"Up", "Up", "Up"});
   std::map<int, std::string> full = {
       {22, "1993/05/17 14:41:00.00 All Driftfix functions enabled."},

@@ -1,5 +1,6 @@
 // A headless console for template tests: prints from row 1, column 1 and reads back exactly what
-// was written (trailing blanks included), or which run-time error ended the step.
+// was written (trailing blanks included, and no cell that was not written), or which run-time
+// error ended the step.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "console/format.h"
 #include "console/runtime.h"
 #include "console/screen.h"
+#include "tests/support/covered_screen.h"
 #include "tests/support/error_probe.h"
 #include "tests/support/test_platform.h"
 
@@ -35,29 +37,32 @@ inline Value txt(console::TextView v) {
 }
 
 struct Printed {
-  std::string text;  // the characters from row 1, column 1 up to the cursor (rows joined)
+  std::string text;  // the cells from row 1, column 1 up to the cursor (rows joined)
   std::optional<console::ErrorCode> error;
 };
 
-// Runs `step` on a fresh headless console under an error trap.
+// Runs `step` on a fresh headless console whose screen is covered with the unwritten glyph,
+// under an error trap. Every cell behind the cursor must still hold that glyph.
 inline Printed printedBy(const std::function<void(console::Console&)>& step) {
+  using testing_support::unwritten;
   testing_support::TestPlatform tp;
+  testing_support::coverScreen(tp.con);
   Printed p;
   p.error = testing_support::errorOf(tp, step);
-  // Read the screen as shown: the rows before the cursor's whole, its own row up to the cursor.
   const int lastRow = tp.con.row;
   const int lastColumn = tp.con.column;
-  for (int r = 1; r <= lastRow; ++r) {
-    const int end = r < lastRow ? console::screenColumns : lastColumn - 1;
-    for (int c = 1; c <= end; ++c)
-      p.text += static_cast<char>(tp.cell(r, c).code);
-  }
-  // The presenter's own row text must agree with the cells read.
-  if (lastRow == 1) {
-    std::string trimmed = p.text;
-    while (!trimmed.empty() && trimmed.back() == ' ')
-      trimmed.pop_back();
-    EXPECT_EQ(tp.row(1), trimmed);
+  int written = 0;  // cells behind the cursor that no longer hold the unwritten glyph
+  for (int r = 1; r <= console::screenRows; ++r) {
+    for (int c = 1; c <= console::screenColumns; ++c) {
+      const console::Byte code = console::cellAt(tp.con, r, c).code;
+      const bool behindCursor = r > lastRow || (r == lastRow && c >= lastColumn);
+      if (!behindCursor) {
+        p.text += static_cast<char>(code);
+      } else if (code != unwritten && written++ == 0) {
+        ADD_FAILURE() << "written behind the cursor (" << lastRow << "," << lastColumn << "): code "
+                      << int(code) << " at " << r << "," << c;
+      }
+    }
   }
   return p;
 }

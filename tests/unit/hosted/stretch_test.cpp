@@ -19,8 +19,7 @@ namespace {
 
 using hosted::CmosChoice;
 using hosted::PortAccess;
-using hosted::SimulatedBus;
-using ramscope_test::StoppedClock;
+using ramscope_test::Machine;
 using ramscope_test::TweakBus;
 
 bool signalBlocked(int sig) {
@@ -30,18 +29,15 @@ bool signalBlocked(int sig) {
 }
 
 TEST(Stretch, BlocksEverySignalFromTheFirstDataWriteToTheEndOfTheStretch) {
-  StoppedClock clock(2026, 12, 22, 13, 45, 7);
-  SimulatedBus sim(CmosChoice::At128Mca, clock.source());
-  std::vector<PortAccess> record;
-  sim.record = &record;
-  TweakBus bus(sim);
+  Machine m(CmosChoice::At128Mca);
+  TweakBus bus(m.bus);
   // Follows the record: a stretch is guarded from its first data-port write on.
   size_t seen = 0;
   bool written = false;
   long guarded = 0, unguardedWrites = 0, unblocked = 0, readOnlyBlocked = 0;
   bus.afterAccess = [&] {
-    for (; seen < record.size(); ++seen) {
-      const PortAccess& a = record[seen];
+    for (; seen < m.record.size(); ++seen) {
+      const PortAccess& a = m.record[seen];
       if (a.kind == PortAccess::Kind::Off) written = false;
       if (a.kind == PortAccess::Kind::Out && (a.port == 0x71 || a.port == 0x76)) {
         written = true;
@@ -92,29 +88,26 @@ ChildResult runSignalled(long from, int sig) {
     dup2(devNull, STDIN_FILENO);
     dup2(devNull, STDOUT_FILENO);
     dup2(devNull, STDERR_FILENO);
-    StoppedClock clock(2026, 12, 22, 13, 45, 7);
-    SimulatedBus sim(CmosChoice::At128Mca, clock.source());
-    std::vector<PortAccess> record;
-    sim.record = &record;
-    TweakBus bus(sim);
+    Machine m(CmosChoice::At128Mca);
+    TweakBus bus(m.bus);
     long accesses = 0;
     bus.afterAccess = [&] {
       if (++accesses >= from) kill(getpid(), sig);
     };
     auto report = [&] {
       std::string out;
-      const uint32_t n = static_cast<uint32_t>(record.size());
+      const uint32_t n = static_cast<uint32_t>(m.record.size());
       out.append(reinterpret_cast<const char*>(&n), sizeof n);
-      for (const PortAccess& a : record) {
+      for (const PortAccess& a : m.record) {
         out += static_cast<char>(a.kind);
         out.append(reinterpret_cast<const char*>(&a.port), 2);
         out += static_cast<char>(a.value);
         out += static_cast<char>(a.interruptsOff);
       }
       for (int r = 0; r < 128; ++r)
-        out += static_cast<char>(sim.rtc()->peek(r));
+        out += static_cast<char>(m.bus.rtc()->peek(r));
       for (int r = 0; r < 128; ++r)
-        out += static_cast<char>(sim.mca()->peek(r));
+        out += static_cast<char>(m.bus.mca()->peek(r));
       size_t done = 0;
       while (done < out.size()) {
         const ssize_t w = write(fds[1], out.data() + done, out.size() - done);
@@ -152,13 +145,12 @@ ChildResult runSignalled(long from, int sig) {
 }
 
 TEST(Stretch, SignalsEndTheProgramOnlyBetweenStretchesWithEveryRegisterRestored) {
-  StoppedClock clock(2026, 12, 22, 13, 45, 7);
-  SimulatedBus fresh(CmosChoice::At128Mca, clock.source());
+  Machine fresh(CmosChoice::At128Mca);
   std::vector<uint8_t> before;
   for (int r = 0; r < 128; ++r)
-    before.push_back(fresh.rtc()->peek(r));
+    before.push_back(fresh.bus.rtc()->peek(r));
   for (int r = 0; r < 128; ++r)
-    before.push_back(fresh.mca()->peek(r));
+    before.push_back(fresh.bus.mca()->peek(r));
 
   // Accesses 1-480 are the RTC probe, 481-1504 the 82360SL-type probe, then the live pass.
   for (long from : {1L, 2L, 4L, 10L, 11L, 333L, 480L, 481L, 1000L, 1504L, 1520L}) {

@@ -1,6 +1,7 @@
 // The presence and length probes and their result lines, on simulated machines.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <vector>
 
 #include "console/format.h"
@@ -8,16 +9,15 @@
 #include "console/screen.h"
 #include "console/text.h"
 #include "ramscope/cmos.h"
-#include "tests/support/test_platform.h"
 #include "tests/support/cmos_fixture.h"
+#include "tests/support/test_platform.h"
 
 namespace {
 
 using hosted::CmosChoice;
 using hosted::PortAccess;
-using hosted::SimulatedBus;
 using ramscope::CmosRam;
-using ramscope_test::StoppedClock;
+using ramscope_test::Machine;
 using ramscope_test::TweakBus;
 using testing_support::TestPlatform;
 
@@ -75,11 +75,10 @@ TEST(Probe, ReportsEachMachineKindWithItsLinesAndColours) {
   for (const MachineCase& m : cases) {
     SCOPED_TRACE(std::string(hosted::cmosChoiceName(m.choice)));
     for (int seconds : {0, 17, 59}) {
-      StoppedClock clock(2026, 12, 22, 13, 45, 7);
-      SimulatedBus bus(m.choice, clock.source());
+      Machine machine(m.choice);
       TestPlatform p;
       p.time = (13 * 3600 + 45 * 60 + seconds) * 100;
-      const Probed r = runProbes(p, bus);
+      const Probed r = runProbes(p, machine.bus);
       EXPECT_EQ(p.row(1), m.rtcLine);
       EXPECT_EQ(p.row(2), m.mcaLine);
       EXPECT_EQ(p.row(3), "");
@@ -107,11 +106,8 @@ TEST(Probe, ARegisterThatKeepsNoValueMakesTheRamAbsent) {
                         {0x76, 127, rtc128Line, noMcaLine}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.reg);
-    StoppedClock clock(2026, 12, 22, 13, 45, 7);
-    SimulatedBus sim(CmosChoice::At128Mca, clock.source());
-    std::vector<PortAccess> record;
-    sim.record = &record;
-    TweakBus bus(sim);
+    Machine m(CmosChoice::At128Mca);
+    TweakBus bus(m.bus);
     bus.readOnly.insert({c.dataPort, c.reg});
     TestPlatform p;
     p.time = 4200;
@@ -122,7 +118,7 @@ TEST(Probe, ARegisterThatKeepsNoValueMakesTheRamAbsent) {
     const uint16_t indexPort = c.dataPort == 0x71 ? 0x70 : 0x74;
     const int last = c.dataPort == 0x71 ? 63 : 127;
     int lastIndexWritten = -1;
-    for (const PortAccess& a : record) {
+    for (const PortAccess& a : m.record) {
       if (a.kind == PortAccess::Kind::Out && a.port == indexPort && a.value <= last) {
         lastIndexWritten = a.value;
       }
@@ -131,32 +127,80 @@ TEST(Probe, ARegisterThatKeepsNoValueMakesTheRamAbsent) {
   }
 }
 
-TEST(Probe, ATestValueEqualToTheContentIsWrittenComparedAndRestored) {
-  // The test values of one run, drawn the way the probes draw them.
-  TestPlatform seedOnly;
-  seedOnly.time = 1700;  // 00:00:17
-  std::vector<int> draws;
-  seedOnly.run([&](console::Console& con) {
-    ramscope::seedFromTime(con);
-    for (int i = 0; i < 48 + 128; ++i) {
-      draws.push_back(static_cast<int>(256.0f * console::randomFraction(con)));
+// One register's probe step as the record shows it: the data-port accesses of its stretch.
+struct ProbeStep {
+  uint16_t dataPort = 0;
+  int reg = -1;
+  int saved = -1, test = -1, readBack = -1, restored = -1;
+};
+
+// The probe steps of a record, in order: every stretch that writes a data port. Its reads are
+// the save, the read-back (and the length test's), its two writes the test value and the restore.
+std::vector<ProbeStep> probeSteps(const std::vector<PortAccess>& record) {
+  using K = PortAccess::Kind;
+  std::vector<ProbeStep> steps;
+  ProbeStep step;
+  std::vector<int> reads, writes;
+  for (const PortAccess& a : record) {
+    const bool data = a.port == 0x71 || a.port == 0x76;
+    if (a.kind == K::Off) {
+      step = ProbeStep{};
+      reads.clear();
+      writes.clear();
+    } else if (a.kind == K::On) {
+      if (writes.empty()) continue;
+      EXPECT_EQ(writes.size(), 2u) << "step of register " << step.reg;
+      EXPECT_GE(reads.size(), 2u) << "step of register " << step.reg;
+      if (writes.size() != 2 || reads.size() < 2) continue;
+      step.saved = reads[0];
+      step.readBack = reads[1];
+      step.test = writes[0];
+      step.restored = writes[1];
+      steps.push_back(step);
+    } else if (!data && a.kind == K::Out && step.reg < 0) {
+      step.reg = a.value;
+      step.dataPort = a.port == 0x70 ? 0x71 : 0x76;
+    } else if (data) {
+      (a.kind == K::In ? reads : writes).push_back(a.value);
     }
-    console::endProgram(con);
-  });
-  // The 82360SL-type register 5 is probed with draw 48 + 5: give it that content first.
-  const int test = draws[48 + 5];
-  StoppedClock clock(2026, 12, 22, 13, 45, 7);
-  SimulatedBus sim(CmosChoice::At128Mca, clock.source());
-  sim.mca()->writeIndex(5);
-  sim.mca()->writeData(static_cast<uint8_t>(test));
-  std::vector<PortAccess> record;
-  sim.record = &record;
+  }
+  return steps;
+}
+
+// The probe steps of a whole probe run on a machine with both RAMs, at this time of day.
+std::vector<ProbeStep> probeRun(int32_t hundredths) {
+  Machine m(CmosChoice::At128Mca);
+  TestPlatform p;
+  p.time = hundredths;
+  runProbes(p, m.bus);
+  return probeSteps(m.record);
+}
+
+std::vector<int> testValues(const std::vector<ProbeStep>& steps) {
+  std::vector<int> values;
+  for (const ProbeStep& s : steps)
+    values.push_back(s.test);
+  return values;
+}
+
+TEST(Probe, ATestValueEqualToTheContentIsWrittenComparedAndRestored) {
+  // The test value that a run at 00:00:17 gives register 5 of the 82360SL-type RAM.
+  int test = -1;
+  for (const ProbeStep& s : probeRun(1700)) {
+    if (s.dataPort == 0x76 && s.reg == 5) test = s.test;
+  }
+  ASSERT_GE(test, 0);
+  // The same run on a machine whose register 5 already holds that value.
+  Machine m(CmosChoice::At128Mca);
+  m.bus.mca()->writeIndex(5);
+  m.bus.mca()->writeData(static_cast<uint8_t>(test));
   TestPlatform p;
   p.time = 1700;
-  runProbes(p, sim);
+  runProbes(p, m.bus);
   EXPECT_EQ(p.row(2), mcaLine);
-  EXPECT_EQ(sim.mca()->peek(5), test);
+  EXPECT_EQ(m.bus.mca()->peek(5), test);
   // Its stretch: save, test value, read back, restore, all with the one value.
+  const std::vector<PortAccess>& record = m.record;
   std::vector<PortAccess> step;
   for (size_t i = 0; i + 8 < record.size(); ++i) {
     if (record[i].kind == PortAccess::Kind::Out && record[i].port == 0x74 && record[i].value == 5) {
@@ -174,61 +218,62 @@ TEST(Probe, ATestValueEqualToTheContentIsWrittenComparedAndRestored) {
   EXPECT_EQ(step, expected);
 }
 
-// The test values that a whole probe run wrote, in order, from the record of its data writes
-// (every second data write of a step is the test value, the other its restore).
-std::vector<int> testValuesWritten(int32_t hundredths) {
-  StoppedClock clock(2026, 12, 22, 13, 45, 7);
-  SimulatedBus sim(CmosChoice::At128Mca, clock.source());
-  std::vector<PortAccess> record;
-  sim.record = &record;
-  TestPlatform p;
-  p.time = hundredths;
-  runProbes(p, sim);
-  std::vector<int> values;
-  int dataWrites = 0;
-  for (const PortAccess& a : record) {
-    if (a.kind != PortAccess::Kind::Out || (a.port != 0x71 && a.port != 0x76)) continue;
-    if (dataWrites++ % 2 == 0) values.push_back(a.value);
-  }
-  return values;
-}
-
+// The test values as the bus saw them: one per probed register, 48 for the RTC walk, then 128
+// for the 82360SL-type walk, drawn from the generator seeded with the seconds of the time of
+// day, the one sequence feeding both walks.
 TEST(Probe, TestValuesComeFromTheSecondsOfTheTimeOfDayInOneSequence) {
-  for (int seconds : {0, 7, 42, 59}) {
+  std::set<std::vector<int>> sequences;
+  std::set<int> drawn;
+  for (int seconds = 0; seconds < 60; ++seconds) {
     SCOPED_TRACE(seconds);
-    // Seeded with the seconds as a number, the generator gives the run's values in order:
-    // 48 for the RTC walk, then 128 for the 82360SL-type walk, without a second seed.
-    TestPlatform direct;
-    std::vector<int> expected;
-    direct.run([&](console::Console& con) {
+    const std::vector<ProbeStep> steps = probeRun((13 * 3600 + 45 * 60 + seconds) * 100 + 49);
+    ASSERT_EQ(steps.size(), 48u + 128u);
+    for (size_t i = 0; i < steps.size(); ++i)
+      EXPECT_EQ(steps[i].dataPort, i < 48 ? 0x71 : 0x76) << i;
+    const std::vector<int> values = testValues(steps);
+    // Hours and minutes play no part (hundredths only round the seconds of the time text).
+    EXPECT_EQ(testValues(probeRun((2 * 3600 + 3 * 60 + seconds) * 100)), values);
+    // The values rank as the generator's fractions after seeding with the seconds: a larger
+    // fraction never gives a smaller value. A walk that drew from elsewhere, or seeded again,
+    // would break the ranking.
+    TestPlatform generator;
+    std::vector<float> fractions;
+    generator.run([&](console::Console& con) {
       console::seedRandom(con, seconds);
-      for (int i = 0; i < 48 + 128; ++i) {
-        expected.push_back(
-            static_cast<int>(console::floorOf(256.0 * console::randomFraction(con))));
-      }
+      for (size_t i = 0; i < values.size(); ++i)
+        fractions.push_back(console::randomFraction(con));
       console::endProgram(con);
     });
-    const std::vector<int> at = testValuesWritten((13 * 3600 + 45 * 60 + seconds) * 100 + 49);
-    EXPECT_EQ(at, expected);
-    // Hours and minutes play no part (hundredths only round the seconds of the time text).
-    EXPECT_EQ(testValuesWritten((2 * 3600 + 3 * 60 + seconds) * 100), expected);
+    int outOfRank = 0;
+    for (size_t i = 0; i < values.size(); ++i) {
+      for (size_t k = 0; k < values.size(); ++k)
+        outOfRank += fractions[i] < fractions[k] && values[i] > values[k];
+    }
+    EXPECT_EQ(outOfRank, 0);
+    sequences.insert(values);
+    drawn.insert(values.begin(), values.end());
   }
-  EXPECT_NE(testValuesWritten(700), testValuesWritten(800));
+  // Each second gives a sequence of its own, and together they draw every value 0-255.
+  EXPECT_EQ(sequences.size(), 60u);
+  EXPECT_EQ(drawn.size(), 256u);
 }
 
 // What the probes did to the simulated machine, from its record.
 void expectProbesLeftTheMachineAsItWas(CmosChoice choice) {
   SCOPED_TRACE(std::string(hosted::cmosChoiceName(choice)));
-  StoppedClock clock(2026, 12, 22, 13, 45, 7);
-  SimulatedBus sim(choice, clock.source());
-  const ramscope_test::Snapshot before = ramscope_test::snapshot(sim);
-  std::vector<PortAccess> record;
-  sim.record = &record;
+  Machine m(choice);
+  const ramscope_test::Snapshot before = ramscope_test::snapshot(m.bus);
   TestPlatform p;
   p.time = 3100;
-  runProbes(p, sim);
-  EXPECT_EQ(ramscope_test::snapshot(sim), before);
-  EXPECT_EQ(sim.rtc()->clockTime().day, 22);
+  runProbes(p, m.bus);
+  EXPECT_EQ(ramscope_test::snapshot(m.bus), before);
+  EXPECT_EQ(m.bus.rtc()->clockTime().day, 22);
+  // Every register written is given back the value saved from it, and holds its test value.
+  for (const ProbeStep& s : probeSteps(m.record)) {
+    EXPECT_EQ(s.restored, s.saved) << "register " << s.reg << " of port " << s.dataPort;
+    EXPECT_EQ(s.readBack, s.test) << "register " << s.reg << " of port " << s.dataPort;
+  }
+  const std::vector<PortAccess>& record = m.record;
 
   using K = PortAccess::Kind;
   int stretches = 0, rtcStretches = 0;
@@ -272,15 +317,12 @@ TEST(Probe, LeavesEveryRegisterAsItWasAndTouchesNoClockRegister) {
 }
 
 TEST(Probe, TheLastRegisterIsFixedBeforeTheWalk) {
-  StoppedClock clock(2026, 12, 22, 13, 45, 7);
-  SimulatedBus sim(CmosChoice::At128, clock.source());
-  std::vector<PortAccess> record;
-  sim.record = &record;
+  Machine m(CmosChoice::At128);
   TestPlatform p;
-  const Probed r = runProbes(p, sim);
+  const Probed r = runProbes(p, m.bus);
   EXPECT_EQ(r.rtc.length, 128);
   int highest = 0;
-  for (const PortAccess& a : record) {
+  for (const PortAccess& a : m.record) {
     // Index values above 63 are the length test's R + 64 reads, never a saved register.
     if (a.kind == PortAccess::Kind::Out && a.port == 0x71) continue;
     if (a.kind == PortAccess::Kind::Out && a.port == 0x70 && a.value < 64) {
@@ -298,21 +340,20 @@ struct CenturyRun {
   int length;
 };
 CenturyRun centuryRun(int seconds, bool leaveClockAlone) {
-  StoppedClock clock(2000, 2, 29, 12, 0, 0);
-  SimulatedBus sim(CmosChoice::At128, clock.source());
+  Machine m(CmosChoice::At128, {2000, 2, 29, 12, 0, 0});
   TestPlatform p;
   p.time = seconds * 100;
   CmosRam rtc = ramscope::rtcRam;
   p.run([&](console::Console& con) {
     ramscope::seedFromTime(con);
     if (leaveClockAlone) {
-      ramscope::probeCmos(con, sim, rtc, 14, 63, true, ramscope::rtcClockRegisters);
+      ramscope::probeCmos(con, m.bus, rtc, 14, 63, true, ramscope::rtcClockRegisters);
     } else {
-      ramscope::probeCmos(con, sim, rtc, 14, 63, true);
+      ramscope::probeCmos(con, m.bus, rtc, 14, 63, true);
     }
     console::endProgram(con);
   });
-  const hosted::CivilTime t = sim.rtc()->clockTime();
+  const hosted::CivilTime t = m.bus.rtc()->clockTime();
   const bool moved = !(t.year == 2000 && t.month == 2 && t.day == 29 && t.hour == 12);
   return {rtc.present == 1, moved, rtc.length};
 }

@@ -6,14 +6,13 @@
 
 #include "console/text.h"
 #include "ramscope/ramscope.h"
-#include "tests/support/test_platform.h"
 #include "tests/support/cmos_fixture.h"
+#include "tests/support/test_platform.h"
 
 namespace {
 
 using hosted::CmosChoice;
-using hosted::SimulatedBus;
-using ramscope_test::StoppedClock;
+using ramscope_test::Machine;
 using ramscope_test::TweakBus;
 using testing_support::TestPlatform;
 
@@ -55,7 +54,6 @@ struct Screen {
 
 class ViewerRun : public ::testing::Test {
  protected:
-  StoppedClock clock{2026, 12, 22, 13, 45, 7};
   TestPlatform p;
   std::vector<Screen> atPoll;  // the screen as it stood at each key poll
   std::vector<long> cellsAtPoll;
@@ -71,9 +69,9 @@ class ViewerRun : public ::testing::Test {
 };
 
 TEST_F(ViewerRun, ShowsHeaderAndTheRtcGridOf128Registers) {
-  SimulatedBus bus(CmosChoice::At128Mca, clock.source());
+  Machine m(CmosChoice::At128Mca);
   p.pushNoKey();
-  EXPECT_EQ(run(bus), 0);
+  EXPECT_EQ(run(m.bus), 0);
   ASSERT_GE(atPoll.size(), 1u);
   const Screen& s = atPoll[0];
   EXPECT_EQ(s.rows[1], "Ramscope: CMOS RTC RAM length is 128 (80h) bytes.");
@@ -87,7 +85,7 @@ TEST_F(ViewerRun, ShowsHeaderAndTheRtcGridOf128Registers) {
   for (int c = 0; c < 16; ++c)
     headings += std::string("  x") + "0123456789ABCDEF"[c] + "\x19";
   EXPECT_EQ(s.rows[8], headings);
-  auto value = [&](int reg) { return int(bus.rtc()->peek(reg)); };
+  auto value = [&](int reg) { return int(m.bus.rtc()->peek(reg)); };
   for (int r = 0; r < 8; ++r) {
     EXPECT_EQ(s.rows[2 * r + 9], valueRow(r, value)) << r;
     EXPECT_EQ(s.rows[2 * r + 10], numberRow(r)) << r;
@@ -106,7 +104,7 @@ TEST_F(ViewerRun, ShowsHeaderAndTheRtcGridOf128Registers) {
 }
 
 TEST_F(ViewerRun, ColoursOfTheLiveScreen) {
-  SimulatedBus bus(CmosChoice::At128Mca, clock.source());
+  Machine m(CmosChoice::At128Mca);
   p.pushNoKey();
   console::Cell title{}, value{}, label{}, number{}, date{}, dateLabel{};
   p.onPoll = [&] {
@@ -117,7 +115,7 @@ TEST_F(ViewerRun, ColoursOfTheLiveScreen) {
     date = p.cell(3, 47);
     dateLabel = p.cell(3, 1);
   };
-  p.run([&](console::Console& con) { ramscope::ramscopeMain(con, bus); });
+  p.run([&](console::Console& con) { ramscope::ramscopeMain(con, m.bus); });
   EXPECT_EQ(title.attribute, 15);
   EXPECT_EQ(value.attribute, 15);
   EXPECT_EQ(date.attribute, 15);
@@ -128,18 +126,18 @@ TEST_F(ViewerRun, ColoursOfTheLiveScreen) {
 }
 
 TEST_F(ViewerRun, A64RegisterRamFillsFourRowsAndAnyKeyEnds) {
-  SimulatedBus bus(CmosChoice::At64, clock.source());
+  Machine m(CmosChoice::At64);
   p.pushNoKey();
   p.pushKey("a");
   p.pushNoKey(5);
-  EXPECT_EQ(run(bus), 0);
+  EXPECT_EQ(run(m.bus), 0);
   ASSERT_EQ(atPoll.size(), 2u);  // "a" ended the run: there is only one RAM
   const Screen& s = atPoll[1];
   EXPECT_EQ(s.rows[1], "Ramscope: CMOS RTC RAM length is  64 (40h) bytes.");
   EXPECT_EQ(s.rows[2],
             "Ramscope: ** No 82360SL(MCA)-type CMOS RAM is available in this machine. **");
   EXPECT_EQ(s.rows[5], onePrompt);
-  auto value = [&](int reg) { return int(bus.rtc()->peek(reg)); };
+  auto value = [&](int reg) { return int(m.bus.rtc()->peek(reg)); };
   for (int r = 0; r < 4; ++r) {
     EXPECT_EQ(s.rows[2 * r + 9], valueRow(r, value));
     EXPECT_EQ(s.rows[2 * r + 10], numberRow(r));
@@ -151,13 +149,13 @@ TEST_F(ViewerRun, A64RegisterRamFillsFourRowsAndAnyKeyEnds) {
 }
 
 TEST_F(ViewerRun, KeysSwitchBackAndForthOnePerPass) {
-  SimulatedBus bus(CmosChoice::At64Mca, clock.source());
+  Machine m(CmosChoice::At64Mca);
   // Typed ahead: two keys, an extended one among them, each taken by its own pass.
   p.pushKey("x");
   p.pushKey(TestPlatform::extended(72));
   p.pushKey(TestPlatform::extended(59));
   p.pushNoKey();
-  EXPECT_EQ(run(bus), 0);
+  EXPECT_EQ(run(m.bus), 0);
   ASSERT_EQ(atPoll.size(), 5u);
   const char* titles[] = {"  ** CMOS RTC RAM **", "  ** 82360(MCA)-type CMOS RAM **",
                           "  ** CMOS RTC RAM **", "  ** 82360(MCA)-type CMOS RAM **",
@@ -165,11 +163,11 @@ TEST_F(ViewerRun, KeysSwitchBackAndForthOnePerPass) {
   for (int i = 0; i < 5; ++i)
     EXPECT_EQ(atPoll[i].rows[7], titles[i]) << i;
   // The 82360SL-type RAM shows 128 registers, the RTC again its probed 64.
-  auto mca = [&](int reg) { return int(bus.mca()->peek(reg)); };
+  auto mca = [&](int reg) { return int(m.bus.mca()->peek(reg)); };
   EXPECT_EQ(atPoll[1].rows[9], valueRow(0, mca));
   EXPECT_EQ(atPoll[1].rows[23], valueRow(7, mca));
   EXPECT_EQ(atPoll[1].rows[24], numberRow(7));
-  EXPECT_EQ(atPoll[2].rows[15], valueRow(3, [&](int reg) { return int(bus.rtc()->peek(reg)); }));
+  EXPECT_EQ(atPoll[2].rows[15], valueRow(3, [&](int reg) { return int(m.bus.rtc()->peek(reg)); }));
   EXPECT_EQ(atPoll[2].rows[17], "");
   // The date field keeps showing the RTC whatever the grid shows.
   EXPECT_EQ(atPoll[1].rows[3],
@@ -178,7 +176,7 @@ TEST_F(ViewerRun, KeysSwitchBackAndForthOnePerPass) {
 }
 
 TEST_F(ViewerRun, OnlyChangedCellsAreRedrawn) {
-  SimulatedBus bus(CmosChoice::At128Mca, clock.source());
+  Machine m(CmosChoice::At128Mca);
   p.pushNoKey(4);
   int pass = 0;
   std::vector<long> cells;
@@ -187,10 +185,10 @@ TEST_F(ViewerRun, OnlyChangedCellsAreRedrawn) {
     cells.push_back(p.cellsShown);
     cursor.emplace_back(p.con.row, p.con.column);
     // Between the second and third poll the clock ticks one second.
-    if (++pass == 2) clock.now.seconds += 1;
+    if (++pass == 2) m.clock.now.seconds += 1;
   };
   p.time = 4900;
-  p.run([&](console::Console& con) { ramscope::ramscopeMain(con, bus); });
+  p.run([&](console::Console& con) { ramscope::ramscopeMain(con, m.bus); });
   ASSERT_EQ(cells.size(), 5u);
   // Nothing changed: no cell is written, though the date field is printed again.
   EXPECT_EQ(cells[1] - cells[0], 0);
@@ -210,8 +208,8 @@ TEST_F(ViewerRun, OnlyChangedCellsAreRedrawn) {
 }
 
 TEST_F(ViewerRun, ADateRegisterHoldingFFhShowsAs65) {
-  SimulatedBus sim(CmosChoice::At128Mca, clock.source());
-  TweakBus bus(sim);
+  Machine m(CmosChoice::At128Mca);
+  TweakBus bus(m.bus);
   bus.fixed[{0x71, 9}] = 0xFF;  // the year
   bus.fixed[{0x71, 0}] = 0x5A;  // seconds: 5 * 10 + 10
   p.pushNoKey();
@@ -224,8 +222,8 @@ TEST_F(ViewerRun, ADateRegisterHoldingFFhShowsAs65) {
 TEST_F(ViewerRun, WithoutAnRtcRamTheRunEndsAfterTheBannerAndLeavesTheScreen) {
   for (CmosChoice choice : {CmosChoice::Mca, CmosChoice::None}) {
     TestPlatform q;
-    SimulatedBus bus(choice, clock.source());
-    EXPECT_EQ(q.run([&](console::Console& con) { ramscope::ramscopeMain(con, bus); }), 0);
+    Machine m(choice);
+    EXPECT_EQ(q.run([&](console::Console& con) { ramscope::ramscopeMain(con, m.bus); }), 0);
     EXPECT_EQ(q.row(1), "Ramscope: ** No CMOS RTC RAM is available in this machine. **");
     EXPECT_EQ(q.row(3), banner);
     EXPECT_EQ(q.cell(3, 1).attribute, 7);
