@@ -1,5 +1,6 @@
 // Live passes of the CMOS viewer on the simulated at128+mca machine with a headless console:
 // how many per second, and how many screen cells each pass changes.
+#include <array>
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -18,8 +19,15 @@ class CountingPlatform final : public console::Display,
                                public console::Clock,
                                public console::Process {
  public:
-  long cells = 0;
-  void showCells(int, int, const console::Cell*, int count) override { cells += count; }
+  long cells = 0;  // cells shown that differed from what was shown
+  std::array<console::Cell, console::screenRows * console::screenColumns> shown{};
+  void showCells(int row, int column, const console::Cell* run, int count) override {
+    for (int i = console::cellIndex(row, column), end = i + count; i < end; ++i, ++run) {
+      if (shown[static_cast<size_t>(i)] == *run) continue;
+      shown[static_cast<size_t>(i)] = *run;
+      ++cells;
+    }
+  }
   void showCursor(int, int) override {}
   void bell() override {}
   int pollKey(console::Byte*) override { return 0; }  // no key: the loop goes on

@@ -37,6 +37,18 @@ class Text {
   static constexpr int capacity = 255;
 
   constexpr Text() = default;
+  // A copy takes the bytes in use, not the whole capacity: texts are handed back by value all
+  // the time, and most hold a few characters.
+  constexpr Text(const Text& other) : length_(other.length_) {
+    for (int i = 0; i < length_; ++i)
+      bytes_[static_cast<size_t>(i)] = other.bytes_[static_cast<size_t>(i)];
+  }
+  constexpr Text& operator=(const Text& other) {
+    length_ = other.length_;
+    for (int i = 0; i < length_; ++i)
+      bytes_[static_cast<size_t>(i)] = other.bytes_[static_cast<size_t>(i)];
+    return *this;
+  }
   // Takes at most `capacity` bytes of `source`.
   constexpr Text(TextView source) {
     for (char c : source) {
@@ -97,13 +109,13 @@ enum class ErrorCode : uint8_t {
 
 // ---- Platform interfaces: each target (hosted Linux, later DOS) implements these. ----
 
-// Shows the console's screen. The console keeps the cells and tells the display what changed
-// only when the screen must be seen: at each key poll, before the bell and at the program's
-// end, in runs of changed cells (no call per character).
+// Shows the console's screen. The console keeps the cells and tells the display where they may
+// have changed only when the screen must be seen: at each key poll, before the bell and at the
+// program's end, in runs of cells (no call per character).
 class Display {
  public:
-  // `count` cells from (row, column) on, in reading order (a run may go on into the rows
-  // below); each of them has changed since the display was last told.
+  // `count` cells of one row from (row, column) on, which may have changed since the display
+  // was last told: it shows those that differ from what it shows, and only those.
   virtual void showCells(int row, int column, const Cell* cells, int count) = 0;
   // The hardware cursor; column 1..80 (a pending wrap shows in column 80).
   virtual void showCursor(int row, int column) = 0;
@@ -198,11 +210,19 @@ inline constexpr int maxFileNumber = 15;
 struct Console {
   explicit Console(const Platform& p) : platform(p) {}
 
+  static constexpr std::array<uint8_t, screenRows> filled(int value) {
+    std::array<uint8_t, screenRows> a{};
+    for (uint8_t& v : a)
+      v = static_cast<uint8_t>(value);
+    return a;
+  }
+
   Platform platform;
 
   std::array<Cell, screenRows * screenColumns> cells{};
-  // One bit a cell, in reading order: changed since the display was last told.
-  std::array<uint16_t, (screenRows * screenColumns + 15) / 16> changed{};
+  // Per row, the columns written since the display was last told (none while from > to).
+  std::array<uint8_t, screenRows> changedFrom = filled(screenColumns + 1);
+  std::array<uint8_t, screenRows> changedTo{};
   int row = 1;     // 1..25
   int column = 1;  // 1..81; 81 means a wrap is pending
   int top = 1;     // print window

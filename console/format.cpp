@@ -99,6 +99,7 @@ class Output {
     if (length_ == sizeof buffer_) flush();
     buffer_[length_++] = static_cast<char>(c);
   }
+
   void flush() {
     putText(con_, TextView(buffer_, static_cast<size_t>(length_)));
     length_ = 0;
@@ -364,11 +365,17 @@ Text realText(double x, int precision, Byte letter) {
 }
 
 Text integerText(int32_t n) {
-  DigitString d = digitsOf(n);
+  uint32_t v = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+  char reversed[10];
+  int count = 0;
+  do {
+    reversed[count++] = static_cast<char>('0' + v % 10);
+    v /= 10;
+  } while (v != 0);
   Text t;
-  t.push(d.negative ? '-' : ' ');
-  for (int i = 0; i < d.count; ++i)
-    t.push(static_cast<Byte>('0' + d.digits[i]));
+  t.push(n < 0 ? '-' : ' ');
+  while (count > 0)
+    t.push(static_cast<Byte>(reversed[--count]));
   return t;
 }
 
@@ -437,12 +444,20 @@ Text padDigits(Console& con, int32_t n, int count) {
   if (count < 1) raiseError(con, ErrorCode::IllegalFunctionCall);
   // 10^count and the sum are 32-bit integers.
   if (count > 9) raiseError(con, ErrorCode::Overflow);
-  int64_t power = 1;
+  int32_t power = 1;
   for (int i = 0; i < count; ++i)
     power *= 10;
-  int64_t sum = static_cast<int64_t>(n) + power;
-  if (sum > INT32_MAX) raiseError(con, ErrorCode::Overflow);
-  return lastCharacters(decimalText(static_cast<int32_t>(sum)), count);
+  if (n > INT32_MAX - power) raiseError(con, ErrorCode::Overflow);
+  const int32_t sum = n + power;
+  if (sum < power) return lastCharacters(decimalText(sum), count);
+  // The sum has more than `count` digits: its text ends with the last `count` of them.
+  Text t;
+  auto rest = static_cast<uint32_t>(sum % power);
+  for (int32_t place = power / 10; place > 0; place /= 10) {
+    t.push(static_cast<Byte>('0' + rest / static_cast<uint32_t>(place)));
+    rest %= static_cast<uint32_t>(place);
+  }
+  return t;
 }
 
 Text twoDigits(Console& con, int32_t n) {

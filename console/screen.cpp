@@ -1,7 +1,5 @@
 #include "console/screen.h"
 
-#include <bit>
-
 #include "console/runtime.h"
 
 namespace console {
@@ -11,36 +9,13 @@ namespace {
 constexpr int pendingWrap = screenColumns + 1;
 constexpr int cellCount = screenRows * screenColumns;
 
-// Every cell change goes through a Store: a cell that differs is stored and marked for the
-// display, which hears of it at the next showScreen. The marks of a run of cells are gathered
-// a 16-cell word at a time.
-class Store {
- public:
-  Store(Console& con, int first) : con_(con), word_(first >> 4) {}
-  ~Store() { mark(); }
-  Store(const Store&) = delete;
-  Store& operator=(const Store&) = delete;
-
-  void put(int index, Cell cell) {
-    Cell& held = con_.cells[static_cast<size_t>(index)];
-    if (held == cell) return;
-    held = cell;
-    if ((index >> 4) != word_) {
-      mark();
-      word_ = index >> 4;
-    }
-    marks_ = static_cast<uint16_t>(marks_ | (1u << (index & 15)));
-  }
-
- private:
-  void mark() {
-    con_.changed[static_cast<size_t>(word_)] |= marks_;
-    marks_ = 0;
-  }
-  Console& con_;
-  int word_;
-  uint16_t marks_ = 0;
-};
+// Notes that columns from..to of a row were written, for the next showScreen.
+inline void noteWritten(Console& con, int row, int from, int to) {
+  uint8_t& first = con.changedFrom[static_cast<size_t>(row - 1)];
+  uint8_t& last = con.changedTo[static_cast<size_t>(row - 1)];
+  if (from < first) first = static_cast<uint8_t>(from);
+  if (to > last) last = static_cast<uint8_t>(to);
+}
 
 Cell blankCell(const Console& con) {
   return Cell{' ', static_cast<Byte>(((con.background & 7) << 4) | 7)};
@@ -48,21 +23,20 @@ Cell blankCell(const Console& con) {
 
 void blankRow(Console& con, int row) {
   const Cell blank = blankCell(con);
-  const int first = cellIndex(row, 1);
-  Store store(con, first);
-  for (int i = first; i < first + screenColumns; ++i)
-    store.put(i, blank);
+  Cell* cells = &con.cells[static_cast<size_t>(cellIndex(row, 1))];
+  for (int c = 0; c < screenColumns; ++c)
+    cells[c] = blank;
+  noteWritten(con, row, 1, screenColumns);
 }
 
 // The window's rows move up by one; its bottom row becomes blank.
 void scrollWindow(Console& con) {
-  const int first = cellIndex(con.top, 1);
-  const int end = cellIndex(con.bottom, 1);
-  {
-    Store store(con, first);
-    for (int i = first; i < end; ++i)
-      store.put(i, con.cells[static_cast<size_t>(i + screenColumns)]);
-  }
+  Cell* cells = &con.cells[static_cast<size_t>(cellIndex(con.top, 1))];
+  const int count = (con.bottom - con.top) * screenColumns;
+  for (int i = 0; i < count; ++i)
+    cells[i] = cells[i + screenColumns];
+  for (int r = con.top; r < con.bottom; ++r)
+    noteWritten(con, r, 1, screenColumns);
   blankRow(con, con.bottom);
 }
 
@@ -92,7 +66,8 @@ bool isControl(Byte code) {
 void drawGlyph(Console& con, Byte code) {
   if (con.column == pendingWrap) newline(con);
   const int index = cellIndex(con.row, con.column);
-  Store(con, index).put(index, Cell{code, currentAttribute(con)});
+  con.cells[static_cast<size_t>(index)] = Cell{code, currentAttribute(con)};
+  noteWritten(con, con.row, con.column, con.column);
   ++con.column;
 }
 
@@ -109,7 +84,8 @@ Cell cellAt(const Console& con, int row, int column) {
 
 void setCell(Console& con, int row, int column, Cell cell) {
   const int index = cellIndex(row, column);
-  Store(con, index).put(index, cell);
+  con.cells[static_cast<size_t>(index)] = cell;
+  noteWritten(con, row, column, column);
 }
 
 Byte currentAttribute(const Console& con) {
@@ -181,13 +157,15 @@ void putText(Console& con, TextView text) {
     // A run of glyphs, as far as the row goes: stored as drawGlyph would store them one by one.
     if (con.column == pendingWrap) newline(con);
     const Byte attribute = currentAttribute(con);
-    const int first = cellIndex(con.row, con.column);
-    const int room = pendingWrap - con.column;
-    int k = 0;
-    Store store(con, first);
-    for (; k < room && i < n && !isControl(static_cast<Byte>(text[i])); ++k, ++i)
-      store.put(first + k, Cell{static_cast<Byte>(text[i]), attribute});
-    con.column += k;
+    Cell* cells = &con.cells[static_cast<size_t>(cellIndex(con.row, con.column))];
+    const size_t room = static_cast<size_t>(pendingWrap - con.column);
+    const size_t end = n - i < room ? n : i + room;
+    const size_t start = i;
+    for (; i < end && !isControl(static_cast<Byte>(text[i])); ++i)
+      *cells++ = Cell{static_cast<Byte>(text[i]), attribute};
+    const int written = static_cast<int>(i - start);
+    noteWritten(con, con.row, con.column, con.column + written - 1);
+    con.column += written;
   }
 }
 
@@ -265,35 +243,15 @@ void beep(Console& con) {
 }
 
 void showScreen(Console& con) {
-  // Runs of marked cells, found a 16-cell word at a time; a run may go on across words.
-  constexpr int words = static_cast<int>(sizeof con.changed / sizeof con.changed[0]);
-  int runStart = -1;
-  for (int w = 0; w < words; ++w) {
-    unsigned bits = con.changed[static_cast<size_t>(w)];
-    int at = 0;  // bits below `at` are dealt with
-    while (at < 16) {
-      if (runStart < 0) {
-        if (bits == 0) break;
-        const int skip = std::countr_zero(bits);
-        at += skip;
-        bits >>= skip;
-        runStart = w * 16 + at;
-      }
-      const int ones = std::countr_one(bits);
-      at += ones;
-      bits = ones < 16 ? bits >> ones : 0;
-      if (at < 16) {
-        const int end = w * 16 + at;
-        con.platform.display.showCells(runStart / screenColumns + 1, runStart % screenColumns + 1,
-                                       &con.cells[static_cast<size_t>(runStart)], end - runStart);
-        runStart = -1;
-      }
+  for (int r = 1; r <= screenRows; ++r) {
+    uint8_t& from = con.changedFrom[static_cast<size_t>(r - 1)];
+    uint8_t& to = con.changedTo[static_cast<size_t>(r - 1)];
+    if (from <= to) {
+      con.platform.display.showCells(r, from, &con.cells[static_cast<size_t>(cellIndex(r, from))],
+                                     to - from + 1);
     }
-    con.changed[static_cast<size_t>(w)] = 0;
-  }
-  if (runStart >= 0) {
-    con.platform.display.showCells(runStart / screenColumns + 1, runStart % screenColumns + 1,
-                                   &con.cells[static_cast<size_t>(runStart)], cellCount - runStart);
+    from = static_cast<uint8_t>(screenColumns + 1);
+    to = 0;
   }
   con.platform.display.showCursor(con.row, shownColumn(con));
 }

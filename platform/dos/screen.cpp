@@ -39,10 +39,11 @@ void TextScreen::readScreen(
 }
 
 void TextScreen::showCells(int row, int column, const console::Cell* cells, int count) {
-  // The buffer holds the cells in reading order too, two bytes each.
+  // The buffer is what the screen shows: a cell is written only where it differs.
   uint16_t offset = cellOffset(row, column);
   for (int i = 0; i < count; ++i, offset = static_cast<uint16_t>(offset + 2)) {
-    pokeWord(textBuffer, offset, static_cast<uint16_t>(cells[i].code | (cells[i].attribute << 8)));
+    const auto word = static_cast<uint16_t>(cells[i].code | (cells[i].attribute << 8));
+    if (peekWord(textBuffer, offset) != word) pokeWord(textBuffer, offset, word);
   }
 }
 

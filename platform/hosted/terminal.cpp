@@ -136,8 +136,10 @@ void TerminalPresenter::drawCell(int row, int column, console::Cell cell) {
 
 void TerminalPresenter::showCells(int row, int column, const console::Cell* cells, int count) {
   for (int i = console::cellIndex(row, column), end = i + count; i < end; ++i, ++cells) {
-    cells_[static_cast<size_t>(i)] = *cells;
-    drawCell(i / console::screenColumns + 1, i % console::screenColumns + 1, *cells);
+    console::Cell& shown = cells_[static_cast<size_t>(i)];
+    if (shown == *cells) continue;
+    shown = *cells;
+    drawCell(row, i % console::screenColumns + 1, *cells);
   }
 }
 

@@ -39,9 +39,12 @@ int TestPlatform::run(const std::function<void(console::Console&)>& program) {
 }
 
 void TestPlatform::showCells(int r, int c, const Cell* cells, int count) {
-  cellsShown += count;
-  for (size_t i = idx(r, c), end = i + static_cast<size_t>(count); i < end; ++i)
-    shown.at(i) = *cells++;
+  EXPECT_LE(c + count - 1, console::screenColumns) << "a run stays in its row";
+  for (size_t i = idx(r, c), end = i + static_cast<size_t>(count); i < end; ++i, ++cells) {
+    if (shown.at(i) == *cells) continue;
+    ++cellsShown;
+    shown.at(i) = *cells;
+  }
 }
 
 void TestPlatform::showCursor(int r, int c) {

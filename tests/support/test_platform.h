@@ -57,7 +57,7 @@ class TestPlatform final : public console::Display,
   console::Cell cell(int r, int c) const { return shown[idx(r, c)]; }
 
   int bells = 0;
-  long cellsShown = 0;  // cells in the runs shown
+  long cellsShown = 0;  // cells shown that differed from what was shown
   long polls = 0;
   int cursorRowShown = 1, cursorColumnShown = 1;
   std::optional<int> exitStatus;

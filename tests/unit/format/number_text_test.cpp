@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "tests/unit/format/format_fixture.h"
 
@@ -123,6 +124,31 @@ TEST(PaddedDigits, DocumentedExamples) {
   EXPECT_EQ(padded([](Console& c) { return console::hexDigits(c, 11, 1); }), "B");
   EXPECT_EQ(padded([](Console& c) { return console::twoDigits(c, 150); }), "50");
   EXPECT_EQ(padded([](Console& c) { return console::twoDigits(c, -95); }), " 5");
+}
+
+// The last `count` characters of decimalText(n + 10^count), for n on both sides of every
+// boundary where the sum gains or loses a digit or its sign.
+TEST(PaddedDigits, EveryCountFollowsTheFormula) {
+  testing_support::TestPlatform tp;
+  for (int count = 1; count <= 9; ++count) {
+    int32_t power = 1;
+    for (int i = 0; i < count; ++i)
+      power *= 10;
+    std::vector<int32_t> values;
+    for (int32_t base : {0, -power, -2 * power, 9 * power, power / 10, -(power / 10),
+                         INT32_MAX - power, INT32_MIN + 1}) {
+      for (int32_t d = -12; d <= 12; ++d) {
+        if ((d > 0 && base > INT32_MAX - d) || (d < 0 && base < INT32_MIN - d)) continue;
+        if (base + d <= INT32_MAX - power) values.push_back(base + d);
+      }
+    }
+    for (int32_t n : values) {
+      const std::string whole = str(console::decimalText(static_cast<int32_t>(n + power)));
+      const std::string expected =
+          whole.size() <= static_cast<size_t>(count) ? whole : whole.substr(whole.size() - count);
+      EXPECT_EQ(str(console::padDigits(tp.con, n, count)), expected) << n << " " << count;
+    }
+  }
 }
 
 TEST(PaddedDigits, FormulaOutsideTheUsualRange) {
