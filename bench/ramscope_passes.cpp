@@ -1,7 +1,7 @@
 // Live passes of the CMOS viewer on the simulated at128+mca machine with a headless console:
 // how many per second, and how many screen cells each pass changes.
-#include <array>
 #include <benchmark/benchmark.h>
+#include <array>
 
 #include <cstdint>
 

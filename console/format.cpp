@@ -117,7 +117,8 @@ class Output {
 
 // Passes the literal characters from `pos` up to the next field, writing them when `write`, and
 // describes that field in `f`. False when the template ends first.
-bool scanToField(Output& out, TextView t, size_t pos, bool write, Field& f) {
+template <typename Out>
+bool scanToField(Out& out, TextView t, size_t pos, bool write, Field& f) {
   const size_t n = t.size();
   for (; pos < n; ++pos) {
     Byte c = static_cast<Byte>(t[pos]);
@@ -397,9 +398,87 @@ Text lastCharacters(const Text& t, int count) {
   return Text(TextView(t.data() + (t.length() - count), static_cast<size_t>(count)));
 }
 
-}  // namespace
+// A template taken apart once: the literal text that its scan writes before its first field
+// and behind each field, and its fields. The programs print the same few templates again and
+// again, so the last few are kept, known by their address, length and text; a template that
+// does not fit a slot is scanned each time.
+struct TakenApart {
+  static constexpr int maxLength = 48;
+  static constexpr int maxFields = 4;
+  const char* address = nullptr;
+  int length = -1;
+  char text[maxLength];
+  int fields = 0;
+  Field field[maxFields];
+  uint8_t literalStart[maxFields + 1];
+  uint8_t literalLength[maxFields + 1];
+  char literals[maxLength];
 
-void printTemplate(Console& con, TextView templ, std::span<const Value> values) {
+  TextView literal(int k) const { return TextView(literals + literalStart[k], literalLength[k]); }
+};
+
+// Gathers what a scan writes.
+struct Gathered {
+  char* bytes;
+  int capacity;
+  int length = 0;
+  bool full = false;
+  void put(Byte c) {
+    if (length < capacity) {
+      bytes[length++] = static_cast<char>(c);
+    } else {
+      full = true;
+    }
+  }
+};
+
+// Takes `templ` apart into `t`; false when it does not fit.
+bool takeApart(TextView templ, TakenApart& t) {
+  if (templ.size() > static_cast<size_t>(TakenApart::maxLength)) return false;
+  Gathered out{t.literals, TakenApart::maxLength};
+  Field f;
+  bool found = scanToField(out, templ, 0, true, f);
+  t.literalStart[0] = 0;
+  t.literalLength[0] = static_cast<uint8_t>(out.length);
+  int k = 0;
+  while (found) {
+    if (k == TakenApart::maxFields) return false;
+    t.field[k++] = f;
+    const int start = out.length;
+    found = scanToField(out, templ, f.end, true, f);
+    t.literalStart[k] = static_cast<uint8_t>(start);
+    t.literalLength[k] = static_cast<uint8_t>(out.length - start);
+  }
+  if (out.full) return false;
+  t.fields = k;
+  for (size_t i = 0; i < templ.size(); ++i)
+    t.text[i] = templ[i];
+  t.address = templ.data();
+  t.length = static_cast<int>(templ.size());
+  return true;
+}
+
+constexpr int keptTemplates = 8;
+TakenApart kept[keptTemplates];
+int nextKept = 0;
+
+// The template taken apart, from the kept ones or afresh; null when it does not fit a slot.
+const TakenApart* takenApart(TextView templ) {
+  for (const TakenApart& t : kept) {
+    if (t.address == templ.data() && t.length == static_cast<int>(templ.size()) &&
+        __builtin_memcmp(t.text, templ.data(), templ.size()) == 0) {
+      return &t;
+    }
+  }
+  TakenApart& slot = kept[nextKept];
+  slot.length = -1;
+  if (!takeApart(templ, slot)) return nullptr;
+  nextKept = (nextKept + 1) % keptTemplates;
+  return &slot;
+}
+
+// A template that does not fit a slot: scanned from its start for every round of values.
+void printScanned(Console& con, TextView templ, std::span<const Value> values) {
   Output out(con);
   Field field;
   // A template without any field cannot take a value: refuse it before writing anything.
@@ -413,6 +492,32 @@ void printTemplate(Console& con, TextView templ, std::span<const Value> values) 
     pending = scanToField(out, templ, field.end, true, field);
   }
   out.flush();
+}
+
+void putLiteral(Output& out, TextView literal) {
+  for (char c : literal)
+    out.put(static_cast<Byte>(c));
+}
+
+}  // namespace
+
+void printTemplate(Console& con, TextView templ, std::span<const Value> values) {
+  if (const TakenApart* t = takenApart(templ)) {
+    // A template without any field cannot take a value: refuse it before writing anything.
+    if (values.empty() || t->fields == 0) raiseError(con, ErrorCode::IllegalFunctionCall);
+    Output out(con);
+    int k = 0;
+    for (const Value& v : values) {
+      if (k == 0) putLiteral(out, t->literal(0));
+      writeField(out, t->field[k], v);
+      ++k;
+      putLiteral(out, t->literal(k));
+      if (k == t->fields) k = 0;
+    }
+    out.flush();
+    return;
+  }
+  printScanned(con, templ, values);
 }
 
 void printTemplateLine(Console& con, TextView templ, std::span<const Value> values) {

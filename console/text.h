@@ -18,8 +18,6 @@ bool textEqual(TextView a, TextView b);
 
 // hh:mm:ss from the platform clock, the seconds rounded from the hundredths.
 Text timeText(Console& con);
-// The decimal number at the start of the text (blanks skipped), 0 when there is none.
-double textToNumber(TextView text);
 void seedRandom(Console& con, double seed);
 // The next value of the pseudo-random sequence, in [0, 1).
 float randomFraction(Console& con);

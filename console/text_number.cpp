@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "console/text.h"
+#include "console/text_number.h"
 
 namespace console {
 

@@ -1,4 +1,4 @@
-// The CMOS viewer: its state, the program run, the grid frame and the live refresh.
+// The CMOS viewer: its state, the program run and its header rows (the grid is grid.h's).
 #pragma once
 
 #include <array>
@@ -8,6 +8,7 @@
 #include "console/console.h"
 #include "console/ports.h"
 #include "ramscope/cmos.h"
+#include "ramscope/grid.h"
 
 namespace ramscope {
 
@@ -27,15 +28,6 @@ struct Viewer {
 
 // The whole program run: probes, header, live grid and keys. Never returns.
 [[noreturn]] void ramscopeMain(console::Console& con, console::PortBus& bus);
-
-// Clears rows 7-25 and draws the title, headings, row labels and register numbers.
-void drawFrame(console::Console& con, Viewer& viewer);
-// One live pass: date and time, every register of the shown RAM, one key poll.
-console::Text refreshPass(console::Console& con, console::PortBus& bus, Viewer& viewer);
-// The two parts of a pass before its key poll: the RTC's date and time rewritten in its field
-// (the print window is rows 7-25 afterwards), and the changed cells of the grid redrawn.
-void refreshDate(console::Console& con, console::PortBus& bus, Viewer& viewer);
-void refreshGrid(console::Console& con, console::PortBus& bus, Viewer& viewer);
 
 // The rows below the result lines: the date label and its placeholder (with an RTC RAM), then
 // the banner.

@@ -5,8 +5,8 @@
 #include "platform/dos/files.h"
 #include "platform/dos/fpu.h"
 #include "platform/dos/keyboard.h"
-#include "platform/dos/screen.h"
 #include "platform/dos/system.h"
+#include "platform/dos/text_screen.h"
 
 extern "C" void (*initArrayStart[])();
 extern "C" void (*initArrayEnd[])();

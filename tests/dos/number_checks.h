@@ -11,6 +11,7 @@
 #include "console/format.h"
 #include "console/screen.h"
 #include "console/text.h"
+#include "console/text_number.h"
 #include "driftlog/entry.h"
 
 namespace number_checks {

@@ -63,7 +63,8 @@ int TestPlatform::pollKey(Byte reading[2]) {
     keys.pop_front();
   }
   if (!next) return 0;
-  for (size_t i = 0; i < next->size() && i < 2; ++i) reading[i] = static_cast<Byte>((*next)[i]);
+  for (size_t i = 0; i < next->size() && i < 2; ++i)
+    reading[i] = static_cast<Byte>((*next)[i]);
   return static_cast<int>(next->size() < 2 ? next->size() : 2);
 }
 
@@ -74,16 +75,21 @@ void TestPlatform::endProcess(int status) {
 
 std::string TestPlatform::row(int r) const {
   std::string out;
-  for (int c = 1; c <= console::screenColumns; ++c) out += static_cast<char>(shown[idx(r, c)].code);
-  while (!out.empty() && out.back() == ' ') out.pop_back();
+  for (int c = 1; c <= console::screenColumns; ++c)
+    out += static_cast<char>(shown[idx(r, c)].code);
+  while (!out.empty() && out.back() == ' ')
+    out.pop_back();
   return out;
 }
 
-std::string TestPlatform::rowUtf8(int r) const { return hosted::utf8Of(row(r)); }
+std::string TestPlatform::rowUtf8(int r) const {
+  return hosted::utf8Of(row(r));
+}
 
 std::string TestPlatform::dump() const {
   std::string out;
-  for (int r = 1; r <= console::screenRows; ++r) out += rowUtf8(r) + "\n";
+  for (int r = 1; r <= console::screenRows; ++r)
+    out += rowUtf8(r) + "\n";
   return out;
 }
 

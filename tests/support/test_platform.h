@@ -39,8 +39,9 @@ class TestPlatform final : public console::Display,
   int32_t time = 0;  // hundredths since midnight
 
   // Starts the console from a screen that this display shows already, as on DOS.
-  void startFrom(const std::array<console::Cell, console::screenRows * console::screenColumns>& cells,
-                 int row, int column);
+  void startFrom(
+      const std::array<console::Cell, console::screenRows * console::screenColumns>& cells, int row,
+      int column);
 
   // Runs `program` against `con`; returns the exit status given to endProcess.
   int run(const std::function<void(console::Console&)>& program);

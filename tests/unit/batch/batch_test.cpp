@@ -16,8 +16,8 @@
 #include "driftlog/driftlog.h"
 #include "platform/hosted/cmos_choice.h"
 #include "platform/hosted/simulated_bus.h"
-#include "tests/unit/driftlog/driftlog_support.h"
 #include "tests/support/cmos_fixture.h"
+#include "tests/unit/driftlog/driftlog_support.h"
 
 namespace {
 

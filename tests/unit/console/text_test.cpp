@@ -1,4 +1,5 @@
 #include "console/text.h"
+#include "console/text_number.h"
 
 #include <gtest/gtest.h>
 

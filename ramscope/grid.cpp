@@ -1,5 +1,7 @@
-#include "console/screen.h"
+#include "ramscope/grid.h"
+
 #include "console/format.h"
+#include "console/screen.h"
 #include "console/text.h"
 #include "ramscope/ramscope.h"
 

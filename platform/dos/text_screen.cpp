@@ -1,4 +1,4 @@
-#include "platform/dos/screen.h"
+#include "platform/dos/text_screen.h"
 
 #include "platform/dos/dos.h"
 
