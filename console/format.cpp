@@ -458,7 +458,8 @@ bool takeApart(TextView templ, TakenApart& t) {
   return true;
 }
 
-constexpr int keptTemplates = 8;
+// Enough for every template of both programs (driftlog prints 13, ramscope 3).
+constexpr int keptTemplates = 16;
 TakenApart kept[keptTemplates];
 int nextKept = 0;
 

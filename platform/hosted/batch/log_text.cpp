@@ -41,10 +41,16 @@ class LineWriter {
   }
 
   void line(console::TextView codes) {
-    // A row that would not fit behind what waits is written in pieces.
+    // A glyph takes at most 3 bytes: the row and its line end fit behind what waits, or that
+    // goes out first. (The slack holds the widest row a screen can hold.)
+    if (used_ > capacity || codes.size() * 3 + 1 > buffer_.size() - used_) flush();
     for (char c : codes) {
-      if (used_ >= capacity) flush();
-      const Glyph& g = glyphs_[static_cast<unsigned char>(c)];
+      const auto code = static_cast<unsigned char>(c);
+      if (code >= 0x20 && code < 0x7F) {  // the printable ASCII codes are their own glyphs
+        buffer_[used_++] = c;
+        continue;
+      }
+      const Glyph& g = glyphs_[code];
       std::memcpy(buffer_.data() + used_, g.bytes, sizeof g.bytes);
       used_ += g.length;
     }
@@ -82,7 +88,7 @@ class LineWriter {
     unsigned char length;
   };
   static constexpr size_t capacity = size_t{1} << 16;
-  static constexpr size_t slack = 8;  // room for one glyph and the line end behind capacity
+  static constexpr size_t slack = 3 * console::screenRows * console::screenColumns + 1;
   int fd_;
   int error_ = 0;
   std::vector<char> buffer_;
