@@ -101,25 +101,28 @@ void pageDown(Console& con, Viewer& viewer) {
   buildDownward(con, viewer, viewer.window.bottomEntry);
 }
 
-// Up and Down keep the direction in which the previous page was built.
-void stepUp(Console& con, Viewer& viewer) {
+namespace {
+
+// Up and Down move the anchor by one entry and keep the direction in which the previous page
+// was built: an upward page's bottom entry, a downward page's top entry.
+void stepBy(Console& con, Viewer& viewer, int step) {
   const EntryWindow& w = viewer.window;
   console::clearWindow(con);
   if (w.direction == -1) {
-    buildUpward(con, viewer, clamp(w, w.bottomEntry - 1));
+    buildUpward(con, viewer, clamp(w, w.bottomEntry + step));
   } else {
-    buildDownward(con, viewer, clamp(w, w.topEntry - 1));
+    buildDownward(con, viewer, clamp(w, w.topEntry + step));
   }
 }
 
+}  // namespace
+
+void stepUp(Console& con, Viewer& viewer) {
+  stepBy(con, viewer, -1);
+}
+
 void stepDown(Console& con, Viewer& viewer) {
-  const EntryWindow& w = viewer.window;
-  console::clearWindow(con);
-  if (w.direction == -1) {
-    buildUpward(con, viewer, clamp(w, w.bottomEntry + 1));
-  } else {
-    buildDownward(con, viewer, clamp(w, w.topEntry + 1));
-  }
+  stepBy(con, viewer, 1);
 }
 
 }  // namespace driftlog
