@@ -38,3 +38,6 @@ dos_program(${dos_tests}/NUMBERS.COM ${DOS_BASE_OBJECTS} ${DOS_PLATFORM_OBJECTS}
 list(APPEND dos_test_programs ${dos_tests}/NUMBERS.COM)
 
 add_custom_target(dos_test_programs ALL DEPENDS ${dos_test_programs})
+# The objects that both share are made once, by the programs, before the tests link them: two
+# targets building the same outputs side by side would race.
+add_dependencies(dos_test_programs dos_programs)

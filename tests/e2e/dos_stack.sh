@@ -46,8 +46,8 @@ for run in "${runs[@]}"; do
   n=$((n + 1))
   line=$(tr -d '\r\a' < "$drive/OUT/STACK$n.TXT")
   if [[ $line =~ stack:\ +([0-9]+)\ of\ +([0-9]+)\ bytes ]]; then
-    free=${BASH_REMATCH[1]}
-    size=${BASH_REMATCH[2]}
+    free=$((10#${BASH_REMATCH[1]}))  # (the report pads with zeros, which is not octal)
+    size=$((10#${BASH_REMATCH[2]}))
     echo "stack of $program.COM ($dir${keys:+, $keys}): $((size - free)) of $size bytes used, $free never used"
     check "$program.COM ($dir) leaves at least 8 KB of stack" test "$free" -ge 8192
   else
