@@ -2,7 +2,7 @@
 # Odd terminals and failed output: a terminal that cannot address the cursor (or no known TERM)
 # is refused before anything is drawn; terminals without an alternate screen get the prompt
 # where the program left the cursor; the final screen keeps its colours; a final screen or dump
-# that cannot be written is an error.
+# that cannot be written (a full disk, a terminal that hung up) is an error.
 . "$(dirname "$0")/driftlog_lib.bash"
 need_tmux
 ramscope=$build/ramscope
@@ -81,5 +81,32 @@ for program in "$bin" "$ramscope"; do
 done
 (cd "$logdir" && "$bin" < /dev/null 2> "$work/err" | true)
 check "a closed pipe: nothing on stderr" [ ! -s "$work/err" ]
+
+# A terminal that hangs up under the viewer (a pseudo-terminal whose other side closes): the
+# hangup ends it, and the final screen that cannot be written any more is said on stderr.
+cat > "$work/hangup.py" << 'EOF'
+import fcntl, os, pty, struct, sys, termios, time
+program, folder, errors = sys.argv[1:4]
+pid, fd = pty.fork()
+if pid == 0:
+    os.chdir(folder)
+    os.dup2(os.open(errors, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644), 2)
+    os.environ["TERM"] = "xterm"
+    os.execv(program, [program])
+fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+seen, deadline = b"", time.time() + 5
+while b"Press" not in seen and time.time() < deadline:
+    try:
+        seen += os.read(fd, 65536)
+    except OSError:
+        break
+os.close(fd)
+_, status = os.waitpid(pid, 0)
+print(os.WEXITSTATUS(status) if os.WIFEXITED(status) else 128 + os.WTERMSIG(status))
+EOF
+status=$(python3 "$work/hangup.py" "$bin" "$logdir" "$work/err")
+check "hangup: ended by SIGHUP ($status)" [ "$status" = 129 ]
+check "hangup: the unwritten final screen is said: $(cat "$work/err")" \
+  grep -qxF "driftlog: cannot write the final screen: Input/output error" "$work/err"
 
 finish terminals
