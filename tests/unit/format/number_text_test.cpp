@@ -135,11 +135,11 @@ TEST(PaddedDigits, EveryCountFollowsTheFormula) {
     for (int i = 0; i < count; ++i)
       power *= 10;
     std::vector<int32_t> values;
-    for (int32_t base : {0, -power, -2 * power, 9 * power, power / 10, -(power / 10),
-                         INT32_MAX - power, INT32_MIN + 1}) {
-      for (int32_t d = -12; d <= 12; ++d) {
-        if ((d > 0 && base > INT32_MAX - d) || (d < 0 && base < INT32_MIN - d)) continue;
-        if (base + d <= INT32_MAX - power) values.push_back(base + d);
+    const int64_t p = power;
+    for (int64_t base : {int64_t{0}, -p, -2 * p, 9 * p, p / 10, -(p / 10), INT32_MAX - p,
+                         int64_t{INT32_MIN} + 1}) {
+      for (int64_t n = base - 12; n <= base + 12; ++n) {
+        if (n >= INT32_MIN && n <= INT32_MAX - p) values.push_back(static_cast<int32_t>(n));
       }
     }
     for (int32_t n : values) {
