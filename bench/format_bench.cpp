@@ -13,22 +13,9 @@
 
 #include "console/format.h"
 #include "console/screen.h"
-#include "platform/hosted/posix_files.h"
+#include "platform/hosted/batch/quiet_console.h"
 
 namespace {
-
-class SilentPlatform final : public console::Display,
-                             public console::Keyboard,
-                             public console::Clock,
-                             public console::Process {
- public:
-  void showCells(int, int, const console::Cell*, int) override {}
-  void showCursor(int, int) override {}
-  void bell() override {}
-  int pollKey(console::Byte*) override { return 0; }
-  int32_t hundredthsSinceMidnight() override { return 0; }
-  [[noreturn]] void endProcess(int) override { throw 0; }
-};
 
 // Values of the kind the log viewer prints: magnitudes up to 10^5, every bit of the fraction
 // used, both signs.
@@ -45,9 +32,8 @@ const std::vector<double>& values() {
 }
 
 void BM_PrintTemplate(benchmark::State& state) {
-  SilentPlatform platform;
-  hosted::PosixFileSystem files;
-  console::Console con{console::Platform{platform, platform, files, platform, platform}};
+  hosted::QuietPlatform quiet;
+  console::Console con{quiet.platform()};
   const std::vector<double>& v = values();
   size_t i = 0;
   for (auto _ : state) {
