@@ -7,7 +7,6 @@ namespace console {
 namespace {
 
 constexpr int pendingWrap = screenColumns + 1;
-constexpr int cellCount = screenRows * screenColumns;
 
 // Notes that columns from..to of a row were written, for the next showScreen.
 inline void noteWritten(Console& con, int row, int from, int to) {
