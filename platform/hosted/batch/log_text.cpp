@@ -44,17 +44,19 @@ class LineWriter {
     // A glyph takes at most 3 bytes: the row and its line end fit behind what waits, or that
     // goes out first. (The slack holds the widest row a screen can hold.)
     if (used_ > capacity || codes.size() * 3 + 1 > buffer_.size() - used_) flush();
+    char* out = buffer_.data() + used_;
     for (char c : codes) {
       const auto code = static_cast<unsigned char>(c);
       if (code >= 0x20 && code < 0x7F) {  // the printable ASCII codes are their own glyphs
-        buffer_[used_++] = c;
+        *out++ = c;
         continue;
       }
       const Glyph& g = glyphs_[code];
-      std::memcpy(buffer_.data() + used_, g.bytes, sizeof g.bytes);
-      used_ += g.length;
+      std::memcpy(out, g.bytes, sizeof g.bytes);
+      out += g.length;
     }
-    buffer_[used_++] = '\n';
+    *out++ = '\n';
+    used_ = static_cast<size_t>(out - buffer_.data());
     if (used_ >= capacity) flush();
   }
 

@@ -147,6 +147,9 @@ TEST(PaddedDigits, EveryCountFollowsTheFormula) {
       const std::string expected =
           whole.size() <= static_cast<size_t>(count) ? whole : whole.substr(whole.size() - count);
       EXPECT_EQ(str(console::padDigits(tp.con, n, count)), expected) << n << " " << count;
+      if (count == 2) {
+        EXPECT_EQ(str(console::twoDigits(tp.con, n)), expected) << n;
+      }
     }
   }
 }
