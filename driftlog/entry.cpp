@@ -86,14 +86,21 @@ bool isKind(const LogRecord& r, RecordKind kind) {
 
 using RowPrinter = void (*)(Console&, const LogRecord&);
 
+// Formats a row on `scratch` from its first cell and gives its length: the row is every cell
+// from there to the cursor (a row wider than the screen has wrapped onto the rows below it, and
+// stands whole in the cells).
+int formatRow(Console& scratch, const LogRecord& record, RowPrinter printRow) {
+  console::resetPrintWindow(scratch);
+  printRow(scratch, record);
+  return console::cellIndex(scratch.row, scratch.column);
+}
+
 // Prints one row of a record entry, without a line end. The row is formatted once, on the
 // unseen console, and its text then printed here whole; one that would run past column 79 is
 // shown cut, so it cannot wrap into the next row or scroll the page.
 void showRow(Console& con, Viewer& viewer, RowPrinter printRow) {
-  Console& unseen = viewer.unseen;
-  console::resetPrintWindow(unseen);
-  printRow(unseen, viewer.record);
-  const int length = console::cellIndex(unseen.row, unseen.column);
+  const Console& unseen = viewer.unseen;
+  const int length = formatRow(viewer.unseen, viewer.record, printRow);
   const bool fits = length <= widestRow;
   const int shown = fits ? length : widestRow - 1;
   char text[widestRow];
@@ -374,11 +381,7 @@ void drawEntry(Console& con, Viewer& viewer, int64_t n) {
 void entryText(Console& scratch, const LogRecord& record, RowSink sink, void* context) {
   const EntryLayout& layout = layoutOf(record);
   for (int i = 0; i < layout.height; ++i) {
-    console::resetPrintWindow(scratch);
-    layout.rows[i](scratch, record);
-    // The row is every cell from the first to the cursor: a row wider than the screen has
-    // wrapped onto the rows below it, and stands whole in the cells.
-    const int end = console::cellIndex(scratch.row, scratch.column);
+    const int end = formatRow(scratch, record, layout.rows[i]);
     char text[console::screenRows * console::screenColumns];
     int length = 0;
     for (int k = 0; k < end; ++k)

@@ -74,9 +74,12 @@ std::string screenTranscript(const ScreenCells& cells, int cursorRow, bool utf8,
 }
 
 bool writeOut(std::string_view bytes) {
-  if (std::fflush(stdout) != 0) return false;
+  return std::fflush(stdout) == 0 && writeAll(STDOUT_FILENO, bytes);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
-    const ssize_t n = ::write(STDOUT_FILENO, bytes.data(), bytes.size());
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n < 0) {
       if (errno == EINTR) continue;
       return false;

@@ -32,5 +32,7 @@ std::string screenTranscript(const ScreenCells& cells, int cursorRow, bool utf8,
 // Writes all of `bytes` to stdout (after what stdio holds); false, errno telling why, when it
 // cannot.
 bool writeOut(std::string_view bytes);
+// Writes all of `bytes` to descriptor `fd`; false, errno telling why, when it cannot.
+bool writeAll(int fd, std::string_view bytes);
 
 }  // namespace hosted

@@ -196,10 +196,8 @@ void clearEmergencyRestore(int fd) {
 void emergencyRestore() {
   if (restoring.exchange(true)) return;
   // From a background job the terminal's stops must not catch the restore half-way.
-  sigset_t hold, before;
-  sigemptyset(&hold);
-  sigaddset(&hold, SIGTTOU);
-  sigprocmask(SIG_BLOCK, &hold, &before);
+  sigset_t before;
+  setMask(SIG_BLOCK, {SIGTTOU}, &before);
   size_t n = resetLength.exchange(0);
   if (n > 0) {
     ssize_t ignored = write(STDOUT_FILENO, resetBytes, n);

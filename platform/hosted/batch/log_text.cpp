@@ -1,6 +1,4 @@
 // driftlog --text.
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -14,6 +12,7 @@
 #include "platform/hosted/batch/batch.h"
 #include "platform/hosted/batch/quiet_console.h"
 #include "platform/hosted/cp437.h"
+#include "platform/hosted/screen_text.h"
 
 namespace hosted {
 
@@ -62,17 +61,7 @@ class LineWriter {
 
   // False, errno telling why, once a write has failed.
   bool flush() {
-    const char* p = buffer_.data();
-    size_t left = used_;
-    while (left > 0 && error_ == 0) {
-      const ssize_t n = ::write(fd_, p, left);
-      if (n < 0) {
-        if (errno != EINTR) error_ = errno;
-        continue;
-      }
-      p += n;
-      left -= static_cast<size_t>(n);
-    }
+    if (error_ == 0 && !writeAll(fd_, std::string_view(buffer_.data(), used_))) error_ = errno;
     used_ = 0;
     if (error_ != 0) errno = error_;
     return error_ == 0;
