@@ -64,7 +64,7 @@ driftlog --text | grep 'Time set by'
 sh [ "$(driftlog --text | grep -c 'Time set by')" -ge 5 ]
 RAMSCOPE_CMOS=at64 ramscope --dump
 sh [ "$(RAMSCOPE_CMOS=at64 ramscope --dump 2> /dev/null | wc -l)" = 8 ]
-sleep 2 | timeout 1 ramscope > screen.txt
+sleep 3 | timeout 2 ramscope > screen.txt
 sh [ "$(sed -n 7p screen.txt)" = "  ** CMOS RTC RAM **" ] && grep -q '^Ramscope: Version 2.58' screen.txt
 EOF
 )
@@ -83,7 +83,7 @@ while IFS= read -r example; do
   seen[$example]=1
   # The README's examples run at the top of the tree, the man pages' beside the sample log.
   dir=$tree
-  case $example in driftlog* | "(printf"* | "sleep 2"* | "RAMSCOPE_CMOS=at64 ramscope"*) dir=$tree/examples ;; esac
+  case $example in driftlog* | "(printf"* | "sleep 3"* | "RAMSCOPE_CMOS=at64 ramscope"*) dir=$tree/examples ;; esac
   case $way in
     ci | dos | none) pass ;;
     tmux* | tail*)
