@@ -7,9 +7,9 @@
 
 #include "console/screen.h"
 #include "console/text.h"
-#include "platform/hosted/cmos_choice.h"
-#include "platform/hosted/posix_files.h"
-#include "platform/hosted/simulated_bus.h"
+#include "platform/hosted/cmos/cmos_choice.h"
+#include "platform/hosted/process/posix_files.h"
+#include "platform/hosted/cmos/simulated_bus.h"
 #include "ramscope/ramscope.h"
 
 namespace {

@@ -20,7 +20,7 @@
 
 #include "console/screen.h"
 #include "driftlog/driftlog.h"
-#include "platform/hosted/simulated_bus.h"
+#include "platform/hosted/cmos/simulated_bus.h"
 #include "ramscope/ramscope.h"
 #include "tests/support/test_platform.h"
 

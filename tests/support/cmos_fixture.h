@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/cmos_choice.h"
-#include "platform/hosted/sim_rtc.h"
-#include "platform/hosted/simulated_bus.h"
+#include "platform/hosted/cmos/cmos_choice.h"
+#include "platform/hosted/cmos/sim_rtc.h"
+#include "platform/hosted/cmos/simulated_bus.h"
 
 namespace ramscope_test {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "console/console.h"
-#include "platform/hosted/hosted.h"
-#include "platform/hosted/posix_files.h"
+#include "platform/hosted/process/hosted.h"
+#include "platform/hosted/process/posix_files.h"
 
 namespace testing_support {
 

@@ -2,7 +2,7 @@
 #include "console/screen.h"
 #include "platform/hosted/batch/batch.h"
 #include "platform/hosted/batch/quiet_console.h"
-#include "platform/hosted/screen_text.h"
+#include "platform/hosted/terminal/screen_text.h"
 #include "ramscope/ramscope.h"
 
 namespace hosted {

@@ -11,8 +11,8 @@
 #include "driftlog/log_record.h"
 #include "platform/hosted/batch/batch.h"
 #include "platform/hosted/batch/quiet_console.h"
-#include "platform/hosted/cp437.h"
-#include "platform/hosted/screen_text.h"
+#include "platform/hosted/terminal/cp437.h"
+#include "platform/hosted/terminal/screen_text.h"
 
 namespace hosted {
 

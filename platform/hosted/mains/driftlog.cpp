@@ -5,7 +5,7 @@
 #include "console/banner.h"
 #include "driftlog/driftlog.h"
 #include "platform/hosted/batch/batch.h"
-#include "platform/hosted/hosted.h"
+#include "platform/hosted/process/hosted.h"
 
 namespace {
 

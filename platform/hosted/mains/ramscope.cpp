@@ -8,11 +8,11 @@
 
 #include "console/banner.h"
 #include "platform/hosted/batch/batch.h"
-#include "platform/hosted/cmos_choice.h"
-#include "platform/hosted/hosted.h"
-#include "platform/hosted/hw_ports.h"
-#include "platform/hosted/screen_text.h"
-#include "platform/hosted/simulated_bus.h"
+#include "platform/hosted/cmos/cmos_choice.h"
+#include "platform/hosted/process/hosted.h"
+#include "platform/hosted/cmos/hw_ports.h"
+#include "platform/hosted/terminal/screen_text.h"
+#include "platform/hosted/cmos/simulated_bus.h"
 #include "ramscope/ramscope.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "driftlog/driftlog.h"
-#include "platform/hosted/cmos_choice.h"
-#include "platform/hosted/simulated_bus.h"
+#include "platform/hosted/cmos/cmos_choice.h"
+#include "platform/hosted/cmos/simulated_bus.h"
 #include "tests/support/cmos_fixture.h"
 #include "tests/unit/driftlog/driftlog_support.h"
 

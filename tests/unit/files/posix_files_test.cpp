@@ -1,5 +1,5 @@
 // POSIX files: case-insensitive names, regular files only, opens that never block, 64-bit sizes.
-#include "platform/hosted/posix_files.h"
+#include "platform/hosted/process/posix_files.h"
 
 #include <fcntl.h>
 #include <grp.h>

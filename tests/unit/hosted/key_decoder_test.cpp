@@ -1,4 +1,4 @@
-#include "platform/hosted/key_decoder.h"
+#include "platform/hosted/keys/key_decoder.h"
 
 #include <gtest/gtest.h>
 

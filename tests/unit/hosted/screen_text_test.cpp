@@ -1,10 +1,10 @@
-#include "platform/hosted/screen_text.h"
+#include "platform/hosted/terminal/screen_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/terminal/cp437.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // clock that the test steps.
 #include <gtest/gtest.h>
 
-#include "platform/hosted/sim_rtc.h"
-#include "platform/hosted/simulated_bus.h"
+#include "platform/hosted/cmos/sim_rtc.h"
+#include "platform/hosted/cmos/simulated_bus.h"
 #include "tests/support/cmos_fixture.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/hosted/hosted.h"
+#include "platform/hosted/process/hosted.h"
 #include "ramscope/ramscope.h"
 #include "tests/support/cmos_fixture.h"
 #include "tests/support/test_platform.h"

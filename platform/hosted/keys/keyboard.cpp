@@ -1,4 +1,4 @@
-#include "platform/hosted/keyboard.h"
+#include "platform/hosted/keys/keyboard.h"
 
 #include <curses.h>
 #include <poll.h>
@@ -10,8 +10,8 @@
 // curses defines these as macros; here they are the decoder's own names.
 #undef timeout
 
-#include "platform/hosted/scan_codes.h"
-#include "platform/hosted/signals.h"
+#include "platform/hosted/keys/scan_codes.h"
+#include "platform/hosted/process/signals.h"
 
 namespace hosted {
 

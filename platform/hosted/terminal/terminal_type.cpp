@@ -1,4 +1,4 @@
-#include "platform/hosted/terminal_type.h"
+#include "platform/hosted/terminal/terminal_type.h"
 
 #include <curses.h>
 #include <term.h>

@@ -1,4 +1,4 @@
-#include "platform/hosted/signals.h"
+#include "platform/hosted/process/signals.h"
 
 #include <signal.h>
 #include <termios.h>

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/hosted/presenter.h"
+#include "platform/hosted/terminal/presenter.h"
 
 namespace hosted {
 

@@ -1,4 +1,4 @@
-#include "platform/hosted/sim_mca.h"
+#include "platform/hosted/cmos/sim_mca.h"
 
 namespace hosted {
 

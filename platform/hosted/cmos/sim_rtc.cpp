@@ -1,4 +1,4 @@
-#include "platform/hosted/sim_rtc.h"
+#include "platform/hosted/cmos/sim_rtc.h"
 
 #include <time.h>
 

@@ -1,5 +1,5 @@
 // Generated from the IBM PC code page 437 table.
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/terminal/cp437.h"
 
 #include <string>
 

@@ -1,9 +1,9 @@
-#include "platform/hosted/hw_ports.h"
+#include "platform/hosted/cmos/hw_ports.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "platform/hosted/signal_stretch.h"
+#include "platform/hosted/cmos/signal_stretch.h"
 
 #if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
 #include <sys/io.h>

@@ -1,11 +1,11 @@
-#include "platform/hosted/screen_text.h"
+#include "platform/hosted/terminal/screen_text.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/hosted/cp437.h"
+#include "platform/hosted/terminal/cp437.h"
 
 namespace hosted {
 

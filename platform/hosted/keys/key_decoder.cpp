@@ -1,7 +1,7 @@
-#include "platform/hosted/key_decoder.h"
+#include "platform/hosted/keys/key_decoder.h"
 
-#include "platform/hosted/cp437.h"
-#include "platform/hosted/scan_codes.h"
+#include "platform/hosted/terminal/cp437.h"
+#include "platform/hosted/keys/scan_codes.h"
 
 namespace hosted {
 

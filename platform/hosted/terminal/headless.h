@@ -3,7 +3,7 @@
 // bell goes nowhere.
 #pragma once
 
-#include "platform/hosted/presenter.h"
+#include "platform/hosted/terminal/presenter.h"
 
 namespace hosted {
 

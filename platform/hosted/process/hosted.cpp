@@ -1,4 +1,4 @@
-#include "platform/hosted/hosted.h"
+#include "platform/hosted/process/hosted.h"
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -14,11 +14,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/hosted/headless.h"
-#include "platform/hosted/keyboard.h"
-#include "platform/hosted/posix_files.h"
-#include "platform/hosted/signals.h"
-#include "platform/hosted/terminal.h"
+#include "platform/hosted/terminal/headless.h"
+#include "platform/hosted/keys/keyboard.h"
+#include "platform/hosted/process/posix_files.h"
+#include "platform/hosted/process/signals.h"
+#include "platform/hosted/terminal/terminal.h"
 
 namespace hosted {
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/hosted/presenter.h"
+#include "platform/hosted/terminal/presenter.h"
 
 struct screen;  // curses' SCREEN
 

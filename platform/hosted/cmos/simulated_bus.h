@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "console/ports.h"
-#include "platform/hosted/cmos_choice.h"
-#include "platform/hosted/port_access.h"
-#include "platform/hosted/sim_mca.h"
-#include "platform/hosted/sim_rtc.h"
+#include "platform/hosted/cmos/cmos_choice.h"
+#include "platform/hosted/cmos/port_access.h"
+#include "platform/hosted/cmos/sim_mca.h"
+#include "platform/hosted/cmos/sim_rtc.h"
 
 namespace hosted {
 

@@ -1,9 +1,9 @@
-#include "platform/hosted/signal_stretch.h"
+#include "platform/hosted/cmos/signal_stretch.h"
 
 #include <signal.h>
 
-#include "platform/hosted/hosted.h"
-#include "platform/hosted/signals.h"
+#include "platform/hosted/process/hosted.h"
+#include "platform/hosted/process/signals.h"
 
 namespace hosted {
 

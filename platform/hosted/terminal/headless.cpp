@@ -1,6 +1,6 @@
-#include "platform/hosted/headless.h"
+#include "platform/hosted/terminal/headless.h"
 
-#include "platform/hosted/screen_text.h"
+#include "platform/hosted/terminal/screen_text.h"
 
 namespace hosted {
 

@@ -7,7 +7,7 @@
 #include <chrono>
 #include <optional>
 
-#include "platform/hosted/key_decoder.h"
+#include "platform/hosted/keys/key_decoder.h"
 
 namespace hosted {
 

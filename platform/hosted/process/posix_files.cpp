@@ -1,4 +1,4 @@
-#include "platform/hosted/posix_files.h"
+#include "platform/hosted/process/posix_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>

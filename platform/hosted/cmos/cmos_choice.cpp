@@ -1,4 +1,4 @@
-#include "platform/hosted/cmos_choice.h"
+#include "platform/hosted/cmos/cmos_choice.h"
 
 namespace hosted {
 

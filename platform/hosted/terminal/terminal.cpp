@@ -1,4 +1,4 @@
-#include "platform/hosted/terminal.h"
+#include "platform/hosted/terminal/terminal.h"
 
 #include <curses.h>
 #include <sys/ioctl.h>
@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/hosted/cp437.h"
-#include "platform/hosted/screen_text.h"
-#include "platform/hosted/signals.h"
-#include "platform/hosted/terminal_type.h"
+#include "platform/hosted/terminal/cp437.h"
+#include "platform/hosted/terminal/screen_text.h"
+#include "platform/hosted/process/signals.h"
+#include "platform/hosted/terminal/terminal_type.h"
 
 namespace hosted {
 
