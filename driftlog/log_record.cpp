@@ -18,7 +18,8 @@ int32_t word32(const console::Byte* p) {
 
 }  // namespace
 
-LogRecord decodeRecord(const console::Byte (&bytes)[recordLength]) {
+LogRecord decodeRecord(RecordBytes record) {
+  const console::Byte* bytes = record.data();
   LogRecord r;
   r.year = word16(bytes + 0);
   const int16_t monthDay = word16(bytes + 2);

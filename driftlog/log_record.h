@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "console/console.h"
 
@@ -56,8 +57,11 @@ struct LogRecord {
   std::array<console::Byte, 8> programName{};
 };
 
+// The bytes of one record as they lie in the file.
+using RecordBytes = std::span<const console::Byte, recordLength>;
+
 // Little-endian, signed unpacking of the 27 bytes.
-LogRecord decodeRecord(const console::Byte (&bytes)[recordLength]);
+LogRecord decodeRecord(RecordBytes bytes);
 
 // The high part of a time-stamp word (the quotient by 256 truncated toward zero) and the low
 // part (the remainder).

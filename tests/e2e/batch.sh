@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The one-shot modes of the built programs: driftlog --text (a closed pipe, a full disk, the
-# missing log) and ramscope --dump for every RAMSCOPE_CMOS value; --help names both.
+# missing log, a log cut short under it) and ramscope --dump for every RAMSCOPE_CMOS value;
+# --help names both.
 . "$(dirname "$0")/e2e_lib.bash"
 driftlog=$build/driftlog
 ramscope=$build/ramscope
@@ -28,6 +29,20 @@ check "--text, no log: the message on stderr" \
 check "--text, no log: nothing on stdout, nothing created" \
   [ ! -s "$work/out" ] && [ -z "$(ls -A "$work/empty")" ]
 check "--help names --text" grep -q -- --text <<< "$("$driftlog" --help)"
+# A log cut short while --text writes it: the reader sleeps, so the export waits on the pipe
+# with most of the log unread when it is cut.
+mkdir -p "$work/shrink"
+(ulimit -f 20000; "$build/logwrite" --repeat 200000 "$sample/DRIFTFIX.txt" "$work/shrink/DRIFTFIX.LOG")
+(cd "$work/shrink" && "$driftlog" --text 2> "$work/err" | { sleep 1; wc -l > "$work/lines"; }
+  echo "${PIPESTATUS[0]}" > "$work/status") &
+sleep 0.3
+truncate -s $((27 * 1000)) "$work/shrink/DRIFTFIX.LOG"
+wait
+check "--text, log cut short: status 1 ($(cat "$work/status"))" [ "$(cat "$work/status")" = 1 ]
+check "--text, log cut short: says so" \
+  grep -qxF "driftlog: DRIFTFIX.LOG: shorter than when it was opened" "$work/err"
+check "--text, log cut short: no lines of made-up records ($(cat "$work/lines"))" \
+  [ "$(cat "$work/lines")" -lt 50000 ]
 
 # The lines: the two result lines, the date line with an RTC RAM, each RAM's title and rows.
 while read -r cmos lines rtc_line; do

@@ -1,6 +1,7 @@
 // Generated from the IBM PC code page 437 table.
 #include "platform/hosted/terminal/cp437.h"
 
+#include <cstring>
 #include <string>
 
 namespace hosted {
@@ -309,10 +310,48 @@ int cp437FromCodePoint(char32_t codePoint) {
   return -1;
 }
 
+namespace {
+
+// The glyphs as fixed pieces of four bytes, so that each is copied with one move.
+struct PackedGlyph {
+  char bytes[4];
+  unsigned char length;
+};
+
+struct PackedGlyphs {
+  PackedGlyph glyph[256] = {};
+  constexpr PackedGlyphs() {
+    for (int code = 0; code < 256; ++code) {
+      const std::string_view g = glyphs[code];
+      PackedGlyph& p = glyph[code];
+      for (size_t i = 0; i < g.size(); ++i)
+        p.bytes[i] = g[i];
+      p.length = static_cast<unsigned char>(g.size());
+    }
+  }
+};
+
+constexpr PackedGlyphs packed;
+
+}  // namespace
+
+char* putUtf8(char* out, std::string_view codes) {
+  for (char c : codes) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 0x20 && code < 0x7F) {  // the printable ASCII codes are their own glyphs
+      *out++ = c;
+      continue;
+    }
+    const PackedGlyph& g = packed.glyph[code];
+    std::memcpy(out, g.bytes, sizeof g.bytes);
+    out += g.length;
+  }
+  return out;
+}
+
 std::string utf8Of(std::string_view codes) {
-  std::string out;
-  for (char c : codes)
-    out += glyphs[static_cast<unsigned char>(c)];
+  std::string out(utf8Room(codes.size()), '\0');
+  out.resize(static_cast<size_t>(putUtf8(out.data(), codes) - out.data()));
   return out;
 }
 

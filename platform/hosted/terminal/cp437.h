@@ -17,4 +17,13 @@ int cp437FromCodePoint(char32_t codePoint);
 // The UTF-8 text of a row of codes.
 std::string utf8Of(std::string_view codes);
 
+// The bytes that putUtf8 may write for `codes` codes: a glyph takes at most 3 bytes of UTF-8,
+// and one byte more lets every glyph be copied whole.
+constexpr size_t utf8Room(size_t codes) {
+  return 3 * codes + 1;
+}
+// Writes the glyphs of `codes` as UTF-8 at `out`, which has utf8Room(codes.size()) bytes of
+// room; returns the end of what it wrote.
+char* putUtf8(char* out, std::string_view codes);
+
 }  // namespace hosted

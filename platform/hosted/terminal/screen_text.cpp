@@ -24,21 +24,29 @@ std::string rowText(const ScreenCells& cells, int row, bool utf8, const Styler& 
     --end;
   std::string out;
   std::string current;  // the style in force
+  std::string codes;    // the cells not yet written, all in that style
+  const auto putCodes = [&] {
+    if (utf8) {
+      out += utf8Of(codes);
+    } else {
+      for (char code : codes)
+        out += cp437Ascii(static_cast<unsigned char>(code));
+    }
+    codes.clear();
+  };
   for (int c = 0; c < end; ++c) {
     if (style) {
       std::string wanted = style(first[c].attribute);
       if (wanted != current) {
+        putCodes();
         if (!current.empty()) out += reset;
         out += wanted;
         current = std::move(wanted);
       }
     }
-    if (utf8) {
-      out += cp437Glyph(first[c].code);
-    } else {
-      out += cp437Ascii(first[c].code);
-    }
+    codes += static_cast<char>(first[c].code);
   }
+  putCodes();
   if (!current.empty()) out += reset;
   return out;
 }

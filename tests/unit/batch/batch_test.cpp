@@ -3,6 +3,7 @@
 #include "platform/hosted/batch/batch.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "driftlog/driftlog.h"
+#include "platform/hosted/batch/log_records.h"
 #include "platform/hosted/cmos/cmos_choice.h"
 #include "platform/hosted/cmos/simulated_bus.h"
 #include "tests/support/cmos_fixture.h"
@@ -144,6 +146,64 @@ TEST(LogText, AnEmptyLogGivesNoLine) {
   const TextRun run = logText();
   EXPECT_EQ(run.status, 0);
   EXPECT_TRUE(run.lines.empty());
+}
+
+// A log whose record n (from 1) holds n in its first four bytes and n % 251 in the rest.
+std::string numberedLog(int records) {
+  std::string bytes;
+  for (int n = 1; n <= records; ++n) {
+    std::string record(static_cast<size_t>(driftlog::recordLength), static_cast<char>(n % 251));
+    for (int i = 0; i < 4; ++i)
+      record[static_cast<size_t>(i)] = static_cast<char>((n >> (8 * i)) & 0xFF);
+    bytes += record;
+  }
+  return bytes;
+}
+
+int numberIn(driftlog::RecordBytes bytes) {
+  return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | bytes[3] << 24;
+}
+
+TEST(LogRecords, EveryRecordInOrderAcrossPiecesAndATrailingPartIgnored) {
+  TempDir dir;
+  dir.write("DRIFTFIX.LOG", numberedLog(10000) + "tail");
+  hosted::LogRecords log;
+  ASSERT_TRUE(log.open());
+  EXPECT_EQ(log.count(), 10000);
+  int64_t expected = 1;
+  bool whole = true;
+  EXPECT_TRUE(log.forEach([&](int64_t n, driftlog::RecordBytes bytes) {
+    whole = whole && n == expected && numberIn(bytes) == n && bytes[26] == n % 251;
+    ++expected;
+    return true;
+  }));
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(expected, 10001);
+  // A false from the caller stops the loop, which is no error.
+  int seen = 0;
+  EXPECT_TRUE(log.forEach([&](int64_t, driftlog::RecordBytes) { return ++seen < 3; }));
+  EXPECT_EQ(seen, 3);
+}
+
+TEST(LogRecords, ALogCutShortUnderTheLoopStopsItWithAMessage) {
+  TempDir dir;
+  dir.write("DRIFTFIX.LOG", numberedLog(10000));
+  hosted::LogRecords log;
+  ASSERT_TRUE(log.open());
+  int64_t last = 0;
+  testing::internal::CaptureStderr();
+  const bool read = log.forEach([&](int64_t n, driftlog::RecordBytes bytes) {
+    if (n == 100) {
+      EXPECT_EQ(::truncate("DRIFTFIX.LOG", 5000 * driftlog::recordLength), 0);
+    }
+    EXPECT_EQ(numberIn(bytes), n);  // never a record of zeros
+    last = n;
+    return true;
+  });
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "driftlog: DRIFTFIX.LOG: shorter than when it was opened\n");
+  EXPECT_FALSE(read);
+  EXPECT_LT(last, 5000);
 }
 
 // A console clock that stands still.

@@ -1,0 +1,59 @@
+// The log for the one-shot modes: found and opened as the viewer finds and opens it, and its
+// records read first to last in large pieces, on a console that nobody sees.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "console/console.h"
+#include "driftlog/log_record.h"
+#include "platform/hosted/batch/quiet_console.h"
+
+namespace hosted {
+
+class LogRecords {
+ public:
+  LogRecords();
+  ~LogRecords();
+  LogRecords(const LogRecords&) = delete;
+  LogRecords& operator=(const LogRecords&) = delete;
+
+  // Opens DRIFTFIX.LOG as the viewer does: the existence test, then the record open that never
+  // creates it. False, with the viewer's missing-log message on stderr, when it is not there.
+  bool open();
+
+  // The records the log held when it was opened.
+  int64_t count() const { return count_; }
+
+  // The console that the records' entries can be formatted on; nothing it draws is shown.
+  console::Console& console() { return con_; }
+
+  // Calls `each(number, bytes)` for records 1, 2, ... count() in order, for as long as it
+  // returns true. False, with a message on stderr, when the log cannot be read or has become
+  // shorter than it was when opened (a record is never made up of the zeros past its end).
+  template <class Each>
+  bool forEach(Each&& each) {
+    return forEachPiece([&](int64_t first, std::span<const console::Byte> piece) {
+      const size_t records = piece.size() / driftlog::recordLength;
+      for (size_t i = 0; i < records; ++i) {
+        const driftlog::RecordBytes bytes(piece.data() + i * driftlog::recordLength,
+                                          driftlog::recordLength);
+        if (!each(first + static_cast<int64_t>(i), bytes)) return false;
+      }
+      return true;
+    });
+  }
+
+ private:
+  // Gives `each` the records in pieces: the number of a piece's first record and its bytes.
+  bool forEachPiece(const std::function<bool(int64_t, std::span<const console::Byte>)>& each);
+
+  QuietPlatform quiet_;
+  console::Console con_;
+  int64_t count_ = 0;
+  std::vector<console::Byte> piece_;
+};
+
+}  // namespace hosted
