@@ -101,7 +101,7 @@ constexpr std::string_view glyphs[256] = {
     "Z",             // 5Ah Z
     "[",             // 5Bh [
     "\\",            // 5Ch backslash
-    "]",  // 5Dh ]
+    "]",             // 5Dh ]
     "^",             // 5Eh ^
     "_",             // 5Fh _
     "`",             // 60h `
