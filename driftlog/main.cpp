@@ -1,4 +1,5 @@
 #include "console/files.h"
+#include "console/keys.h"
 #include "console/runtime.h"
 #include "console/screen.h"
 #include "console/text.h"
@@ -33,14 +34,17 @@ void missingLog(Console& con) {
   console::endProgram(con);
 }
 
+using namespace console::keys;
+
 // The navigation keys by scan code, compared in this order.
 struct KeyAction {
   console::Byte scanCode;
   void (*operation)(Console&, Viewer&);
 };
 constexpr KeyAction keyTable[] = {
-    {73, pageUp},       {81, pageDown},      {72, stepUp},        {80, stepDown},
-    {79, showLastPage}, {71, showFirstPage}, {117, showLastPage}, {119, showFirstPage},
+    {pageUpKey.plain, pageUp},   {pageDownKey.plain, pageDown}, {upKey.plain, stepUp},
+    {downKey.plain, stepDown},   {endKey.plain, showLastPage},  {homeKey.plain, showFirstPage},
+    {endKey.ctrl, showLastPage}, {homeKey.ctrl, showFirstPage},
 };
 
 // Runs the navigation operation of an extended key's scan code; false when it has none.
@@ -84,7 +88,7 @@ void driftlogMain(Console& con) {
       const console::Text key = console::readKey(con);
       if (key.empty()) continue;
       if (key[0] != 0) {
-        if (key[0] == 27) exitViewer(con);
+        if (key[0] == escCharacter) exitViewer(con);
         continue;
       }
       if (navigate(con, viewer, key[key.length() - 1])) break;

@@ -1,3 +1,4 @@
+#include "console/keys.h"
 #include "console/runtime.h"
 #include "console/screen.h"
 #include "console/text.h"
@@ -37,7 +38,8 @@ void ramscopeMain(Console& con, PortBus& bus) {
     do {
       key = refreshPass(con, bus, viewer);
     } while (key.empty());
-    if (console::textEqual(key, console::charText(con, 27)) || !viewer.mcaRam.present) {
+    if (console::textEqual(key, console::charText(con, console::keys::escCharacter)) ||
+        !viewer.mcaRam.present) {
       console::resetPrintWindow(con);
       console::clearWindow(con);
       console::endProgram(con);

@@ -2,6 +2,8 @@
 # 16-bit real mode (-m16, g++-multilib) from the same core and program sources as the hosted
 # programs, our start-up code and linker script. Everything is linked as objects, never from an
 # archive, so any hosted symbol that a core file reaches fails the link.
+# The functions below (dos_objects, dos_program, dos_stack_report_platform) are what the DOS
+# test programs are built with as well.
 
 set(DOS_CXX ${CMAKE_CXX_COMPILER})
 set(DOS_FLAGS -m16 -march=i386 -std=c++20 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic
@@ -96,8 +98,12 @@ dos_program(${DOS_OUTPUT}/RAMSCOPE.COM ${DOS_BASE_OBJECTS} ${DOS_PLATFORM_OBJECT
   ${DOS_RAMSCOPE_PARTS})
 add_custom_target(dos_programs ALL DEPENDS ${DOS_OUTPUT}/DRIFTLOG.COM ${DOS_OUTPUT}/RAMSCOPE.COM)
 
-# The DOS programs of the DOSBox tests (custom commands are seen only by targets of the
-# directory that defines them, so they are defined here too).
-if(BUILD_TESTS)
-  include(${CMAKE_SOURCE_DIR}/tests/dos/programs.cmake)
-endif()
+# dos_stack_report_platform(VAR): VAR gets the platform objects with a process end that reports
+# how deep the stack went (system.cpp compiled with DOS_STACK_REPORT).
+function(dos_stack_report_platform var)
+  dos_objects(stack_system DEFINE DOS_STACK_REPORT ${CMAKE_SOURCE_DIR}/platform/dos/system.cpp)
+  set(objects ${DOS_PLATFORM_OBJECTS})
+  list(FILTER objects EXCLUDE REGEX "/system\\.cpp\\.o$")
+  list(APPEND objects ${stack_system})
+  set(${var} ${objects} PARENT_SCOPE)
+endfunction()

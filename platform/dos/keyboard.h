@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "console/console.h"
+#include "console/keys.h"
 
 namespace dos {
 
@@ -13,7 +14,7 @@ namespace dos {
 inline int keyReading(uint16_t key, console::Byte reading[2]) {
   const auto character = static_cast<console::Byte>(key & 0xFF);
   const auto scanCode = static_cast<console::Byte>(key >> 8);
-  if (character == 0 || (character == 0xE0 && scanCode != 0)) {
+  if (character == 0 || (character == console::keys::greyKeyPrefix && scanCode != 0)) {
     reading[0] = 0;
     reading[1] = scanCode;
     return 2;

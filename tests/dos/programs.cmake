@@ -1,6 +1,11 @@
 # The DOS programs of the DOSBox tests, in build/dos/tests/, and the stack-report builds of the
 # programs in build/dos/stack/ (the same objects but for a process end that reports the stack).
-# Included from platform/dos/dos.cmake.
+# Included from the top CMakeLists.txt after platform/dos/dos.cmake, whose functions and objects
+# it uses: custom commands are seen only by targets of the directory that defines them, so these
+# programs are defined in the same folder as the objects they share with the DOS programs.
+if(NOT DOS_TOOLCHAIN)
+  return()
+endif()
 set(dos_tests ${DOS_OUTPUT}/tests)
 set(dos_stack ${DOS_OUTPUT}/stack)
 set(dos_test_programs)
@@ -13,10 +18,7 @@ foreach(name keys scrcopy cmosread vidmode ticks)
   list(APPEND dos_test_programs ${dos_tests}/${upper}.COM)
 endforeach()
 
-dos_objects(stack_system DEFINE DOS_STACK_REPORT ${CMAKE_SOURCE_DIR}/platform/dos/system.cpp)
-set(stack_platform ${DOS_PLATFORM_OBJECTS})
-list(FILTER stack_platform EXCLUDE REGEX "/system\\.cpp\\.o$")
-list(APPEND stack_platform ${stack_system})
+dos_stack_report_platform(stack_platform)
 dos_objects(ramsim ${CMAKE_CURRENT_LIST_DIR}/programs/ramsim.cpp)
 dos_program(${dos_stack}/DRIFTLOG.COM ${DOS_BASE_OBJECTS} ${stack_platform} ${DOS_DRIFTLOG_PARTS})
 dos_program(${dos_stack}/RAMSCOPE.COM ${DOS_BASE_OBJECTS} ${stack_platform} ${DOS_RAMSCOPE_PARTS})

@@ -122,6 +122,11 @@ rc=$?
 check "unknown value: --help still answers, exit 0" [ "$rc" = 0 ]
 check "unknown value: --help prints the usage" grep -q "^Usage: ramscope" <<< "$out"
 check "unknown value: --help says nothing on stderr" [ ! -s "$work/err3" ]
+accepted=$(RAMSCOPE_CMOS=at256 "$bin" < /dev/null 2>&1 | sed -n 's/^ramscope: accepted values: //p')
+check "the refusal names the accepted values" [ -n "$accepted" ]
+for value in ${accepted//,/ }; do
+  check "--help names $value" grep -qwF -- "$value" <<< "$out"
+done
 
 # ---- hw where the ports cannot be had (an ordinary user): exit 1, a clear message.
 as_user=()

@@ -1,5 +1,7 @@
 #include "platform/hosted/cmos/cmos_choice.h"
 
+#include <string>
+
 namespace hosted {
 
 namespace {
@@ -14,7 +16,19 @@ constexpr ChoiceName choiceNames[] = {
     {CmosChoice::Hardware, "hw"},
 };
 
+std::string namesOfTheTable() {
+  std::string text;
+  for (const ChoiceName& c : choiceNames) {
+    if (!text.empty()) text += ", ";
+    text += c.name;
+  }
+  return text;
+}
+const std::string acceptedText = namesOfTheTable();
+
 }  // namespace
+
+const char* const acceptedCmosValues = acceptedText.c_str();
 
 std::optional<CmosChoice> parseCmosChoice(const char* value) {
   if (value == nullptr || *value == '\0') return CmosChoice::At128Mca;

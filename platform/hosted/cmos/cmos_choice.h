@@ -8,7 +8,8 @@ namespace hosted {
 
 enum class CmosChoice { At128Mca, At128, At64, At64Mca, Mca, None, Hardware };
 
-inline constexpr const char* acceptedCmosValues = "at128+mca, at128, at64, at64+mca, mca, none, hw";
+// The accepted values, comma-separated, for the message that refuses another.
+extern const char* const acceptedCmosValues;
 
 // The choice named by a RAMSCOPE_CMOS value; unset (nullptr) or empty is at128+mca. Nothing
 // for a value that names no choice.

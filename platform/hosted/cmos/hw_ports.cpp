@@ -1,9 +1,14 @@
 #include "platform/hosted/cmos/hw_ports.h"
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "platform/hosted/cmos/signal_stretch.h"
+#include "ramscope/cmos.h"
 
 #if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
 #include <sys/io.h>
@@ -14,11 +19,48 @@
 
 namespace hosted {
 
+namespace {
+
+constexpr auto ramDataPorts = [] {
+  std::array<uint16_t, std::size(ramscope::cmosRams)> ports{};
+  for (size_t i = 0; i < ports.size(); ++i)
+    ports[i] = ramscope::cmosRams[i].dataPort;
+  return ports;
+}();
+
+#if RAMSCOPE_HAVE_PORTS
+uint16_t firstPort(const ramscope::CmosRam& ram) {
+  return std::min(ram.indexPort, ram.dataPort);
+}
+uint16_t lastPort(const ramscope::CmosRam& ram) {
+  return std::max(ram.indexPort, ram.dataPort);
+}
+
+// The ranges as the messages name them: "70h-71h and 74h-76h".
+std::string portRanges() {
+  std::string text;
+  for (const ramscope::CmosRam& ram : ramscope::cmosRams) {
+    char range[16];
+    std::snprintf(range, sizeof range, "%02Xh-%02Xh", firstPort(ram), lastPort(ram));
+    if (!text.empty()) text += &ram == std::end(ramscope::cmosRams) - 1 ? " and " : ", ";
+    text += range;
+  }
+  return text;
+}
+#endif
+
+}  // namespace
+
+std::span<const uint16_t> HardwareBus::dataPorts() const {
+  return ramDataPorts;
+}
+
 bool HardwareBus::acquire(std::string& message) {
 #if RAMSCOPE_HAVE_PORTS
-  if (ioperm(0x70, 2, 1) != 0 || ioperm(0x74, 3, 1) != 0) {
+  for (const ramscope::CmosRam& ram : ramscope::cmosRams) {
+    if (ioperm(firstPort(ram), lastPort(ram) - firstPort(ram) + 1u, 1) == 0) continue;
     const int error = errno;
-    message = "ramscope: RAMSCOPE_CMOS=hw: cannot get I/O ports 70h-71h and 74h-76h:\n";
+    message = "ramscope: RAMSCOPE_CMOS=hw: cannot get I/O ports " + portRanges() + ":\n";
     message += "ramscope: ";
     message += std::strerror(error);
     if (error == EPERM) message += "; run as root, or with CAP_SYS_RAWIO";
@@ -45,7 +87,7 @@ uint8_t HardwareBus::in(uint16_t port) {
 }
 
 void HardwareBus::out(uint16_t port, uint8_t value) {
-  holdSignalsBeforeWrite(port);
+  holdSignalsBeforeWrite(*this, port);
 #if RAMSCOPE_HAVE_PORTS
   outb(value, port);
 #else

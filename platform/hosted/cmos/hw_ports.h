@@ -1,15 +1,16 @@
-// This machine's real CMOS ports (Linux on x86, as root).
+// This machine's real CMOS ports (Linux on x86, as root): the ports of the RAMs ramscope probes.
 #pragma once
 
 #include <string>
 
-#include "console/ports.h"
+#include "platform/hosted/cmos/cmos_bus.h"
 
 namespace hosted {
 
-class HardwareBus final : public console::PortBus {
+class HardwareBus final : public CmosBus {
  public:
-  // Asks the kernel for ports 70h-71h and 74h-76h; false with a message when it cannot be had.
+  // Asks the kernel for each RAM's ports, from its index port to its data port; false with a
+  // message when they cannot be had.
   static bool acquire(std::string& message);
 
   uint8_t in(uint16_t port) override;
@@ -17,6 +18,8 @@ class HardwareBus final : public console::PortBus {
   // Blocks signals: user space cannot clear the processor's interrupt flag (see the README).
   void interruptsOff() override;
   void interruptsOn() override;
+  // The RAMs' data ports.
+  std::span<const uint16_t> dataPorts() const override;
 };
 
 }  // namespace hosted

@@ -13,10 +13,6 @@ int stretchDepth = 0;
 bool blocked = false;
 sigset_t maskBefore;
 
-bool isDataPort(uint16_t port) {
-  return port == 0x71 || port == 0x76;
-}
-
 }  // namespace
 
 void signalsOff() {
@@ -34,8 +30,8 @@ void signalsOn() {
   endIfRequested();
 }
 
-void holdSignalsBeforeWrite(uint16_t port) {
-  if (stretchDepth == 0 || blocked || !isDataPort(port)) return;
+void holdSignalsBeforeWrite(const CmosBus& bus, uint16_t port) {
+  if (stretchDepth == 0 || blocked || !bus.isDataPort(port)) return;
   sigset_t all;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &maskBefore);

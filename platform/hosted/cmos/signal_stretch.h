@@ -6,14 +6,16 @@
 
 #include <cstdint>
 
+#include "platform/hosted/cmos/cmos_bus.h"
+
 namespace hosted {
 
 void signalsOff();
 void signalsOn();
-// Inside a stretch, before a write to the data port `port`: the signal mask is set only once a
-// stretch writes a data port (71h or 76h, the first write that can put a test value into a
-// register). A stretch that only selects and reads a register changes nothing that needs
-// guarding, and the live loop's hundreds of reads a pass then cost no system call.
-void holdSignalsBeforeWrite(uint16_t port);
+// Inside a stretch, before a write to `port` of `bus`: the signal mask is set only once a
+// stretch writes a port that the bus calls a data port (the first write that can put a test
+// value into a register). A stretch that only selects and reads a register changes nothing that
+// needs guarding, and the live loop's hundreds of reads a pass then cost no system call.
+void holdSignalsBeforeWrite(const CmosBus& bus, uint16_t port);
 
 }  // namespace hosted

@@ -1,22 +1,25 @@
-// A simulated 82360SL-type (MCA) CMOS RAM: 128 plain registers behind index port 74h and data
-// port 76h.
+// A simulated 82360SL-type (MCA) CMOS RAM: 128 plain registers behind an index port and a data
+// port, on the ports where ramscope looks for that RAM.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/hosted/cmos/cmos_bus.h"
+#include "ramscope/cmos.h"
+
 namespace hosted {
 
-class SimMca {
+class SimMca final : public IndexedChip {
  public:
-  SimMca() : ram_(setupImage()) {}
+  SimMca()
+      : IndexedChip(ramscope::mcaRam.indexPort, ramscope::mcaRam.dataPort), ram_(setupImage()) {}
 
-  // Port 74h (bit 7 of the index is ignored).
-  void writeIndex(uint8_t value) { index_ = value & 0x7F; }
-  // Port 76h.
-  uint8_t readData() const { return ram_[index_]; }
-  void writeData(uint8_t value) { ram_[index_] = value; }
+  // Bit 7 of the index is ignored.
+  void writeIndex(uint8_t value) override { index_ = value & 0x7F; }
+  uint8_t readData() override { return ram_[index_]; }
+  void writeData(uint8_t value) override { ram_[index_] = value; }
 
   uint8_t peek(int reg) const { return ram_[static_cast<size_t>(reg & 0x7F)]; }
   // A fixed image: the adapter IDs and option bytes of eight slots, the rest zero.

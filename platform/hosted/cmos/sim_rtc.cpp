@@ -103,7 +103,10 @@ std::array<uint8_t, 128> SimRtc::setupImage() {
 }
 
 SimRtc::SimRtc(int length, TimeSource time)
-    : length_(length == 64 ? 64 : 128), time_(std::move(time)), ram_(setupImage()) {
+    : IndexedChip(ramscope::rtcRam.indexPort, ramscope::rtcRam.dataPort),
+      length_(length == 64 ? 64 : 128),
+      time_(std::move(time)),
+      ram_(setupImage()) {
   lastCRead_ = time_();
 }
 

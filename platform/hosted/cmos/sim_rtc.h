@@ -1,10 +1,13 @@
-// A simulated MC146818-type real-time clock with 64 or 128 CMOS registers, as an AT-compatible
-// machine (or a virtual machine) has it on ports 70h/71h.
+// A simulated MC146818-type real-time clock with 64 or 128 CMOS registers, on the ports where an
+// AT-compatible machine (or a virtual machine) has it and ramscope looks for it.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
+
+#include "platform/hosted/cmos/cmos_bus.h"
+#include "ramscope/cmos.h"
 
 namespace hosted {
 
@@ -31,7 +34,7 @@ CivilTime civilFromSeconds(int64_t seconds);
 // count of seconds does it.
 int64_t secondsFromCivil(const CivilTime& t);
 
-class SimRtc {
+class SimRtc final : public IndexedChip {
  public:
   // Register numbers with a meaning of their own.
   enum : uint8_t {
@@ -66,11 +69,11 @@ class SimRtc {
 
   int length() const { return length_; }
 
-  // Port 70h: the index (bit 7, the NMI mask, is ignored; bit 6 too with 64 registers).
-  void writeIndex(uint8_t value);
-  // Port 71h: the selected register.
-  uint8_t readData();
-  void writeData(uint8_t value);
+  // The index: bit 7, the NMI mask, is ignored; bit 6 too with 64 registers.
+  void writeIndex(uint8_t value) override;
+  // The selected register.
+  uint8_t readData() override;
+  void writeData(uint8_t value) override;
 
   // The register as a read would give it, without a read's side effects (C is not cleared).
   uint8_t peek(int reg) const;

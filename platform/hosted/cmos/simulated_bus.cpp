@@ -21,6 +21,13 @@ SimulatedBus::SimulatedBus(CmosChoice choice, TimeSource time) {
       choice == CmosChoice::Mca) {
     mca_ = std::make_unique<SimMca>();
   }
+  if (rtc_) attach(*rtc_);
+  if (mca_) attach(*mca_);
+}
+
+void SimulatedBus::attach(IndexedChip& chip) {
+  chips_.push_back(&chip);
+  dataPorts_.push_back(chip.dataPort());
 }
 
 void SimulatedBus::note(PortAccess::Kind kind, uint16_t port, uint8_t value) {
@@ -29,19 +36,20 @@ void SimulatedBus::note(PortAccess::Kind kind, uint16_t port, uint8_t value) {
 
 uint8_t SimulatedBus::in(uint16_t port) {
   uint8_t value = 0xFF;
-  if (rtc_ && port == 0x71) value = rtc_->readData();
-  if (mca_ && port == 0x76) value = mca_->readData();
+  for (IndexedChip* chip : chips_) {
+    if (port == chip->dataPort()) value = chip->readData();
+  }
   note(PortAccess::Kind::In, port, value);
   return value;
 }
 
 void SimulatedBus::out(uint16_t port, uint8_t value) {
-  if (blockSignals) holdSignalsBeforeWrite(port);
+  if (blockSignals) holdSignalsBeforeWrite(*this, port);
   note(PortAccess::Kind::Out, port, value);
-  if (rtc_ && port == 0x70) rtc_->writeIndex(value);
-  if (rtc_ && port == 0x71) rtc_->writeData(value);
-  if (mca_ && port == 0x74) mca_->writeIndex(value);
-  if (mca_ && port == 0x76) mca_->writeData(value);
+  for (IndexedChip* chip : chips_) {
+    if (port == chip->indexPort()) chip->writeIndex(value);
+    if (port == chip->dataPort()) chip->writeData(value);
+  }
 }
 
 void SimulatedBus::interruptsOff() {

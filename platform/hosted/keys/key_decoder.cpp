@@ -1,11 +1,13 @@
 #include "platform/hosted/keys/key_decoder.h"
 
+#include "console/keys.h"
 #include "platform/hosted/terminal/cp437.h"
-#include "platform/hosted/keys/scan_codes.h"
 
 namespace hosted {
 
 namespace {
+
+using namespace console::keys;
 
 constexpr unsigned char esc = 0x1b;
 // No key sequence is longer; a longer one is read to its end and dropped.

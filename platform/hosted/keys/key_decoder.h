@@ -12,8 +12,7 @@
 //   the second ESC may start a sequence.
 // - A sequence that is not known (CSI ... final byte, SS3 x) is dropped whole.
 // - A lone ESC is Esc: on a terminal once the escape delay passes without a following byte; on a
-// pipe
-//   or file at once when the next byte cannot continue a sequence, or when the input ends.
+//   pipe or file at once when the next byte cannot continue a sequence, or when the input ends.
 // - After the end of input every reading is Esc.
 #pragma once
 

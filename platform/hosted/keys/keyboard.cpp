@@ -10,10 +10,12 @@
 // curses defines these as macros; here they are the decoder's own names.
 #undef timeout
 
-#include "platform/hosted/keys/scan_codes.h"
+#include "console/keys.h"
 #include "platform/hosted/process/signals.h"
 
 namespace hosted {
+
+using namespace console::keys;
 
 StdinKeyboard::StdinKeyboard(int escapeDelay) : decoder_(isatty(STDIN_FILENO) == 1, escapeDelay) {
   terminal_ = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &original_) == 0;

@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "platform/hosted/cmos/hw_ports.h"
 #include "platform/hosted/process/hosted.h"
 #include "ramscope/ramscope.h"
 #include "tests/support/cmos_fixture.h"
@@ -68,6 +70,63 @@ TEST(Stretch, BlocksEverySignalFromTheFirstDataWriteToTheEndOfTheStretch) {
   // Outside the stretches (at the key polls and after the end) nothing stays blocked.
   EXPECT_FALSE(signalBlocked(SIGINT));
   EXPECT_FALSE(signalBlocked(SIGTERM));
+}
+
+// A chip of the test's own, on ports that no other chip has.
+class SpareChip final : public hosted::IndexedChip {
+ public:
+  SpareChip() : IndexedChip(0x80, 0x82) {}
+  void writeIndex(uint8_t value) override { index = value; }
+  uint8_t readData() override { return ram[index]; }
+  void writeData(uint8_t value) override { ram[index] = value; }
+  uint8_t index = 0;
+  uint8_t ram[256] = {};
+};
+
+bool allBlocked() {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGALRM, SIGUSR1}) {
+    if (!signalBlocked(sig)) return false;
+  }
+  return true;
+}
+
+TEST(Stretch, HoldsSignalsAtAWriteToEveryDataPortTheBusKnows) {
+  for (CmosChoice choice : {CmosChoice::At128Mca, CmosChoice::At128, CmosChoice::At64,
+                            CmosChoice::At64Mca, CmosChoice::Mca, CmosChoice::None}) {
+    SCOPED_TRACE(std::string(hosted::cmosChoiceName(choice)));
+    Machine m(choice);
+    SpareChip spare;
+    m.bus.attach(spare);
+    const auto known = m.bus.dataPorts();
+    std::set<uint16_t> dataPorts(known.begin(), known.end());
+    // The chips' data ports, and only theirs: the RTC's and the 82360SL-type RAM's where the
+    // choice has them, where ramscope looks for them.
+    std::set<uint16_t> chips{spare.dataPort()};
+    if (m.bus.rtc()) chips.insert(ramscope::rtcRam.dataPort);
+    if (m.bus.mca()) chips.insert(ramscope::mcaRam.dataPort);
+    EXPECT_EQ(dataPorts, chips);
+    // Every port once, inside its own stretch: only a data port's write holds signals, and
+    // only until the stretch ends.
+    for (uint32_t port = 0; port <= 0xFFFF; ++port) {
+      m.bus.interruptsOff();
+      m.bus.out(static_cast<uint16_t>(port), 0x5A);
+      const bool held = allBlocked();
+      m.bus.interruptsOn();
+      ASSERT_EQ(held, dataPorts.count(static_cast<uint16_t>(port)) == 1) << std::hex << port;
+      ASSERT_FALSE(signalBlocked(SIGINT)) << std::hex << port;
+    }
+    // The spare chip got its writes through the bus like the others.
+    m.bus.out(spare.indexPort(), 7);
+    m.bus.out(spare.dataPort(), 0xA5);
+    EXPECT_EQ(spare.ram[7], 0xA5);
+    EXPECT_EQ(m.bus.in(spare.dataPort()), 0xA5);
+  }
+  // The real ports hold signals at the data port of every RAM that ramscope probes.
+  const hosted::HardwareBus hardware;
+  for (const ramscope::CmosRam& ram : ramscope::cmosRams) {
+    EXPECT_TRUE(hardware.isDataPort(ram.dataPort)) << ram.dataPort;
+    EXPECT_FALSE(hardware.isDataPort(ram.indexPort)) << ram.indexPort;
+  }
 }
 
 struct ChildResult {

@@ -1,8 +1,14 @@
-// The BIOS scan codes of the keys without a character, plain and held with Shift, Ctrl or Alt:
-// what the key decoder's rules, its table and the terminal's own key strings are read into.
+// The BIOS keyboard readings by name: the character of Esc, and the scan codes of the keys
+// without a character, plain and held with Shift, Ctrl or Alt. The programs dispatch on them,
+// the hosted key decoder reads terminal sequences into them, the DOS keyboard passes them on.
 #pragma once
 
-namespace hosted {
+namespace console::keys {
+
+// The character that the Esc key reads as.
+inline constexpr unsigned char escCharacter = 27;
+// What the grey keys of an enhanced keyboard give in place of the 0 before their scan code.
+inline constexpr unsigned char greyKeyPrefix = 0xE0;
 
 struct ScanCodes {
   unsigned char plain, shift, ctrl, alt;
@@ -30,4 +36,4 @@ constexpr ScanCodes functionKey(int n) {
           static_cast<unsigned char>(94 + i), static_cast<unsigned char>(104 + i)};
 }
 
-}  // namespace hosted
+}  // namespace console::keys
