@@ -52,7 +52,7 @@ C:\DRIFTFIX> RAMSCOPE          the CMOS viewer, on the machine's own ports
 dos
 driftlog < /dev/null
 sh out=$(driftlog < /dev/null); [ "$(sed -n 22p <<< "$out")" = "  ↑↑ End of file ↑↑" ] && [ -z "$(sed -n 23,25p <<< "$out" | tr -d '\n')" ]
-(printf '\033[H'; sleep 2) | timeout 1 driftlog > page.txt
+(printf '\033[H'; sleep 3) | timeout 2 driftlog > page.txt
 sh [ "$(sed -n 3p page.txt)" = "  ↓↓ Start of file ↓↓" ] && grep -q 'Press Up' page.txt
 (cd examples && ../build/driftlog --text) | grep 'Time set by'
 sh [ "$( (cd examples && ../build/driftlog --text) | grep -c 'Time set by')" -ge 5 ]
