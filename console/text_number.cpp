@@ -1,5 +1,5 @@
 // textToNumber: decimal text to the nearest double, correctly rounded, without the C library.
-// An extended-precision estimate is checked against the exact decimal value with big integers
+// An estimate in double precision is checked against the exact decimal value with big integers
 // and moved to the right neighbour when it is off.
 #include <array>
 #include <bit>
@@ -146,10 +146,10 @@ Decimal parse(TextView text) {
   return d;
 }
 
-// 10^n in extended precision, by squaring (exact up to 10^27).
-long double powerOfTen(long n) {
-  long double result = 1.0L;
-  long double square = 10.0L;
+// 10^n by squaring (exact up to 10^22).
+double powerOfTen(long n) {
+  double result = 1.0;
+  double square = 10.0;
   while (n > 0) {
     if ((n & 1) != 0) result *= square;
     square *= square;
@@ -202,10 +202,9 @@ double stepDown(double x) {
   return std::bit_cast<double>(std::bit_cast<uint64_t>(x) - 1);
 }
 
-// m x 10^exponent in long double, the power applied in steps of at most 10^256 so that no
-// partial result leaves the range of a double: where long double is no wider than a double
-// (as on some emulated x87s), 10^300 and more would overflow and spoil the estimate.
-long double scaled(long double m, long exponent) {
+// m x 10^exponent, the power applied in steps of at most 10^256 so that no partial result
+// leaves the range of a double (10^300 and more would overflow and spoil the estimate).
+double scaled(double m, long exponent) {
   constexpr long step = 256;
   for (; exponent > step; exponent -= step)
     m *= powerOfTen(step);
@@ -215,8 +214,7 @@ long double scaled(long double m, long exponent) {
 }
 
 // Moves the estimate to the double nearest to the exact value, ties to even, one unit in the
-// last place a round. An estimate in extended precision is at most a unit off; one made in
-// double precision (an x87 set to 53 bits, or an emulated one) can be several units off.
+// last place a round; the estimate can be several units off.
 double correct(const Decimal& d, double x) {
   constexpr double largest = std::numeric_limits<double>::max();
   if (x > largest) x = largest;
@@ -263,14 +261,13 @@ double textToNumber(TextView text) {
       mantissa = mantissa * 10 + static_cast<uint64_t>(d.digits[k]);
     const long exponent = d.exponent + (d.count - used);
     if (used == d.count && mantissa < (uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
-      // Both operands are exact doubles, so one rounded operation gives the answer (on an x87
-      // only with its precision set to 53 bits; at 64 it is rounded twice).
+      // Both operands are exact doubles, so one rounded operation gives the answer.
       const double m = static_cast<double>(mantissa);
-      const auto p = static_cast<double>(powerOfTen(exponent < 0 ? -exponent : exponent));
+      const double p = powerOfTen(exponent < 0 ? -exponent : exponent);
       value = exponent < 0 ? m / p : m * p;
     } else {
       // An estimate from the first 19 digits, then the exact check.
-      value = correct(d, static_cast<double>(scaled(static_cast<long double>(mantissa), exponent)));
+      value = correct(d, scaled(static_cast<double>(mantissa), exponent));
     }
   }
   return d.negative ? -value : value;

@@ -59,16 +59,6 @@ constexpr UnchangedMessage unchangedMessages[] = {
 static_assert(continuationIndent.size() == 23 && startedText.size() == 36 &&
               startedVersionTemplate.size() == 36 && oldTimeTemplate.size() == 17);
 
-// Shows nothing: the unseen console only measures.
-class UnseenDisplay final : public console::Display {
- public:
-  void showCells(int, int, const console::Cell*, int) override {}
-  void showCursor(int, int) override {}
-  void bell() override {}
-};
-
-UnseenDisplay unseenDisplay;
-
 void printCode(Console& con, int code) {
   console::printText(con, console::charText(con, code));
 }
@@ -95,19 +85,24 @@ int formatRow(Console& scratch, const LogRecord& record, RowPrinter printRow) {
   return console::cellIndex(scratch.row, scratch.column);
 }
 
-// Prints one row of a record entry, without a line end. The row is formatted once, on the
-// unseen console, and its text then printed here whole; one that would run past column 79 is
-// shown cut, so it cannot wrap into the next row or scroll the page.
-void showRow(Console& con, Viewer& viewer, RowPrinter printRow) {
-  const Console& unseen = viewer.unseen;
-  const int length = formatRow(viewer.unseen, viewer.record, printRow);
-  const bool fits = length <= widestRow;
-  const int shown = fits ? length : widestRow - 1;
-  char text[widestRow];
-  for (int i = 0; i < shown; ++i)
-    text[i] = static_cast<char>(unseen.cells[static_cast<size_t>(i)].code);
-  if (!fits) text[shown] = static_cast<char>(clipMark);
-  console::printText(con, TextView(text, static_cast<size_t>(fits ? shown : widestRow)));
+// One row of a record entry and its record, for console::printRow.
+struct RowJob {
+  RowPrinter printRow;
+  const LogRecord& record;
+};
+
+// Prints one row of a record entry from column 1, without a line end, straight into the
+// console's cells; one that would run past column 79 is shown cut, so it cannot wrap into the
+// next row or scroll the page.
+void showRow(Console& con, const LogRecord& record, RowPrinter printRow) {
+  const RowJob job{printRow, record};
+  console::printRow(
+      con, widestRow, clipMark,
+      [](Console& c, const void* context) {
+        const auto& j = *static_cast<const RowJob*>(context);
+        j.printRow(c, j.record);
+      },
+      &job);
 }
 
 void initCorrectionsRow(Console& con, const LogRecord& r) {
@@ -219,30 +214,29 @@ void timestampRow(Console& con, const LogRecord& r) {
 }
 
 // How each record kind (and start-up variant) shows: its height and the printers of its rows.
-// Between two rows stands a line end, except where the second row's text reaches its row by
-// the fit rule (a time set's second row begins with the 23-blank indent, which does not fit
-// behind the 79 columns of its first row).
+// Between two rows stands a line end. (A time set's first row always fills 79 columns, so its
+// second row, which begins with the 23-blank indent, reaches the next row by the fit rule
+// alone: the same place.)
 struct EntryLayout {
   int16_t height;
   RowPrinter rows[2];
-  bool lineEndBetween;
 };
 
-constexpr EntryLayout invisibleLayout{0, {}, false};
-constexpr EntryLayout initCorrectionsLayout{1, {initCorrectionsRow}, false};
-constexpr EntryLayout startCoolLayout{2, {startCoolRow, inactivityRow}, true};
-constexpr EntryLayout startWarmLayout{2, {startWarmRow, inactivityRow}, true};
+constexpr EntryLayout invisibleLayout{0, {}};
+constexpr EntryLayout initCorrectionsLayout{1, {initCorrectionsRow}};
+constexpr EntryLayout startCoolLayout{2, {startCoolRow, inactivityRow}};
+constexpr EntryLayout startWarmLayout{2, {startWarmRow, inactivityRow}};
 // By kind, 0 to 6; the start-up record's variants follow in startupLayouts.
 constexpr EntryLayout kindLayouts[] = {
-    invisibleLayout,                                  // Startup: by its variant
-    {2, {timeSetFirstRow, timeSetSecondRow}, false},  // TimeSet
-    {1, {dateSetRow}, false},                         // DateSet
-    {1, {normalizeRow}, false},                       // CmosNormalize
-    {1, {killedRow}, false},                          // Killed
-    {1, {disabledRow}, false},                        // Disabled
-    {2, {enabledRow, inactivityRow}, true},           // Enabled
+    invisibleLayout,                           // Startup: by its variant
+    {2, {timeSetFirstRow, timeSetSecondRow}},  // TimeSet
+    {1, {dateSetRow}},                         // DateSet
+    {1, {normalizeRow}},                       // CmosNormalize
+    {1, {killedRow}},                          // Killed
+    {1, {disabledRow}},                        // Disabled
+    {2, {enabledRow, inactivityRow}},          // Enabled
 };
-constexpr EntryLayout unlistedKindLayout{1, {timestampRow}, false};
+constexpr EntryLayout unlistedKindLayout{1, {timestampRow}};
 
 const EntryLayout& layoutOf(const LogRecord& r) {
   if (isKind(r, RecordKind::Startup)) {
@@ -283,10 +277,6 @@ void drawEndMarker(Console& con, EntryWindow& w) {
 }
 
 }  // namespace
-
-Viewer::Viewer(Console& con)
-    : unseen(console::Platform{unseenDisplay, con.platform.keyboard, con.platform.files,
-                               con.platform.clock, con.platform.process}) {}
 
 int16_t entryHeight(const LogRecord& r) {
   return layoutOf(r).height;
@@ -371,10 +361,10 @@ void drawEntry(Console& con, Viewer& viewer, int64_t n) {
   const EntryLayout& layout = layoutOf(viewer.record);
   if (layout.height == 0) return;
   placeEntry(con, w, layout.height);
-  showRow(con, viewer, layout.rows[0]);
+  showRow(con, viewer.record, layout.rows[0]);
   if (layout.height == 2) {
-    if (layout.lineEndBetween) console::printLine(con, "");
-    showRow(con, viewer, layout.rows[1]);
+    console::printLine(con, "");
+    showRow(con, viewer.record, layout.rows[1]);
   }
 }
 

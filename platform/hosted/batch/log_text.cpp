@@ -109,7 +109,8 @@ int writeLogText(std::FILE* out) {
     return 1;
   }
 
-  driftlog::Viewer viewer(con);
+  driftlog::Viewer viewer;
+  console::Console scratch(quiet.platform());
   LineWriter writer(out);
   std::vector<console::Byte> piece(static_cast<size_t>(driftlog::recordLength) * recordsPerRead);
   try {
@@ -122,7 +123,7 @@ int writeLogText(std::FILE* out) {
         const auto& bytes = *reinterpret_cast<const console::Byte(*)[driftlog::recordLength]>(
             piece.data() + i * driftlog::recordLength);
         viewer.record = driftlog::decodeRecord(bytes);
-        driftlog::entryText(viewer.unseen, viewer.record, LineWriter::sink, &writer);
+        driftlog::entryText(scratch, viewer.record, LineWriter::sink, &writer);
       }
     }
   } catch (const ConsoleError& e) {
