@@ -62,6 +62,33 @@ inline void pokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
                : "memory");
 }
 
+// A byte of another segment (the BIOS data area).
+inline uint8_t peekByte(uint16_t segment, uint16_t offset) {
+  uint8_t value;
+  asm volatile("movw %[s], %%fs\n\tmovb %%fs:(%[o]), %[v]"
+               : [v] "=q"(value)
+               : [s] "r"(segment), [o] "r"(static_cast<uint32_t>(offset))
+               : "memory");
+  return value;
+}
+
+// `count` words between the program's segment and another (the text buffer), each way by one
+// string instruction.
+inline void copyWordsTo(uint16_t segment, uint16_t offset, const void* words, uint16_t count) {
+  uint32_t d = offset, n = count;
+  asm volatile("pushw %%es\n\tmovw %[s], %%es\n\trep movsw\n\tpopw %%es"
+               : "+D"(d), "+S"(words), "+c"(n)
+               : [s] "r"(segment)
+               : "memory");
+}
+inline void copyWordsFrom(uint16_t segment, uint16_t offset, void* words, uint16_t count) {
+  uint32_t s = offset, n = count;
+  asm volatile("pushw %%ds\n\tmovw %[g], %%ds\n\trep movsw\n\tpopw %%ds"
+               : "+D"(words), "+S"(s), "+c"(n)
+               : [g] "r"(segment)
+               : "memory");
+}
+
 // Writes bytes to a DOS handle (1 is standard output); for messages before the console runs.
 inline void writeHandle(uint16_t handle, const char* bytes, uint16_t count) {
   dosCall(0x4000, handle, count, offsetOf(bytes));

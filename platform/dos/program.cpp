@@ -28,6 +28,9 @@ void runProgram(console::TextView name, Program program) {
   if (!colourTextMode()) {
     refuse(name, ": ** This program needs an 80-column colour text mode. **\r\n");
   }
+  if (textRows() != console::screenRows) {
+    refuse(name, ": ** This program needs a text mode of 25 rows. **\r\n");
+  }
 
   TextScreen screen;
   BiosKeyboard keyboard;
