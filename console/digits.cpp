@@ -1,5 +1,6 @@
 #include "console/digits.h"
 
+#include <array>
 #include <bit>
 
 namespace console {
@@ -130,12 +131,16 @@ uint64_t multiplyShift(uint64_t m, uint64_t fivePower, int shift) {
 #endif
 }
 
-uint64_t fivePower64(int p) {
+// 5^0 .. 5^27, every power of five below 2^64.
+constexpr auto fivePowers64 = [] {
+  std::array<uint64_t, 28> powers{};
   uint64_t v = 1;
-  for (int i = 0; i < p; ++i)
+  for (uint64_t& p : powers) {
+    p = v;
     v *= 5;
-  return v;
-}
+  }
+  return powers;
+}();
 
 }  // namespace
 
@@ -181,7 +186,7 @@ Decimal16 roundTo16Digits(double magnitude) {
     int p = 16 - k;
     int s = -e2;
     if (p <= 27) {
-      q = multiplyShift(m, fivePower64(p), s - p);
+      q = multiplyShift(m, fivePowers64[static_cast<unsigned>(p)], s - p);
     } else {
       BigNumber n(m);
       int left = p;
@@ -224,8 +229,10 @@ DigitString digitsOf(int32_t n) {
 
 DigitString digitsOf(double x) {
   DigitString d;
-  if (x == 0) return d;
-  d.negative = x < 0;
+  // From the bits: a comparison of doubles is a call on a machine without a coprocessor.
+  const uint64_t bits = std::bit_cast<uint64_t>(x);
+  if ((bits << 1) == 0) return d;
+  d.negative = (bits >> 63) != 0;
   Decimal16 r = roundTo16Digits(x);
   // The 16 digits as two halves of eight: each half's digits come from 32-bit divisions (a
   // 16-bit build has no 64-bit division instruction, only a slow helper).

@@ -95,9 +95,21 @@ void readNumericField(TextView t, size_t i, bool leadingSign, Field& f) {
 class Output {
  public:
   explicit Output(Console& con) : con_(con) {}
-  void put(Byte c) {
+  [[gnu::always_inline]] void put(Byte c) {
     if (length_ == sizeof buffer_) flush();
     buffer_[length_++] = static_cast<char>(c);
+  }
+  // A run of characters (a literal, a text value) at once.
+  void put(TextView run) {
+    if (run.size() > sizeof buffer_ - static_cast<size_t>(length_)) {
+      flush();
+      if (run.size() > sizeof buffer_) {
+        putText(con_, run);
+        return;
+      }
+    }
+    __builtin_memcpy(buffer_ + length_, run.data(), run.size());
+    length_ += static_cast<int>(run.size());
   }
 
   void flush() {
@@ -287,10 +299,10 @@ void writeNonFinite(Output& out, const NumericField& f, double x) {
 void writeField(Output& out, const Field& field, const Value& v) {
   if (!field.numeric) {
     if (v.kind != Value::Kind::Text) out.fail(ErrorCode::TypeMismatch);
-    size_t width = field.wholeText ? v.text.size() : field.textWidth;
-    for (size_t i = 0; i < width; ++i) {
-      out.put(i < v.text.size() ? static_cast<Byte>(v.text[i]) : ' ');
-    }
+    const size_t width = field.wholeText ? v.text.size() : field.textWidth;
+    out.put(v.text.substr(0, width));
+    for (size_t i = v.text.size(); i < width; ++i)
+      out.put(' ');
     return;
   }
   const NumericField& f = field.number;
@@ -462,15 +474,26 @@ bool takeApart(TextView templ, TakenApart& t) {
 constexpr int keptTemplates = 16;
 TakenApart kept[keptTemplates];
 int nextKept = 0;
+uint8_t lastSlot[keptTemplates];  // by a hash of address and length
+
+bool keeps(const TakenApart& t, TextView templ) {
+  return t.address == templ.data() && t.length == static_cast<int>(templ.size()) &&
+         __builtin_memcmp(t.text, templ.data(), templ.size()) == 0;
+}
 
 // The template taken apart, from the kept ones or afresh; null when it does not fit a slot.
+// The slot that took a template last is tried first, by its address and length.
 const TakenApart* takenApart(TextView templ) {
-  for (const TakenApart& t : kept) {
-    if (t.address == templ.data() && t.length == static_cast<int>(templ.size()) &&
-        __builtin_memcmp(t.text, templ.data(), templ.size()) == 0) {
-      return &t;
+  const auto address = reinterpret_cast<uintptr_t>(templ.data());
+  uint8_t& hint = lastSlot[(address ^ (address >> 5) ^ templ.size()) % keptTemplates];
+  if (keeps(kept[hint], templ)) return &kept[hint];
+  for (int k = 0; k < keptTemplates; ++k) {
+    if (keeps(kept[k], templ)) {
+      hint = static_cast<uint8_t>(k);
+      return &kept[k];
     }
   }
+  hint = static_cast<uint8_t>(nextKept);
   TakenApart& slot = kept[nextKept];
   slot.length = -1;
   if (!takeApart(templ, slot)) return nullptr;
@@ -495,11 +518,6 @@ void printScanned(Console& con, TextView templ, std::span<const Value> values) {
   out.flush();
 }
 
-void putLiteral(Output& out, TextView literal) {
-  for (char c : literal)
-    out.put(static_cast<Byte>(c));
-}
-
 }  // namespace
 
 void printTemplate(Console& con, TextView templ, std::span<const Value> values) {
@@ -509,10 +527,10 @@ void printTemplate(Console& con, TextView templ, std::span<const Value> values) 
     Output out(con);
     int k = 0;
     for (const Value& v : values) {
-      if (k == 0) putLiteral(out, t->literal(0));
+      if (k == 0) out.put(t->literal(0));
       writeField(out, t->field[k], v);
       ++k;
-      putLiteral(out, t->literal(k));
+      out.put(t->literal(k));
       if (k == t->fields) k = 0;
     }
     out.flush();

@@ -22,9 +22,14 @@ Cell blankCell(const Console& con) {
 
 void blankRow(Console& con, int row) {
   const Cell blank = blankCell(con);
-  Cell* cells = &con.cells[static_cast<size_t>(cellIndex(row, 1))];
-  for (int c = 0; c < screenColumns; ++c)
-    cells[c] = blank;
+  // Two blank cells a store.
+  const Cell pair[2] = {blank, blank};
+  uint32_t twoBlanks;
+  __builtin_memcpy(&twoBlanks, pair, sizeof twoBlanks);
+  auto* cells =
+      reinterpret_cast<unsigned char*>(&con.cells[static_cast<size_t>(cellIndex(row, 1))]);
+  for (int c = 0; c < screenColumns; c += 2)
+    __builtin_memcpy(cells + c * sizeof(Cell), &twoBlanks, sizeof twoBlanks);
   noteWritten(con, row, 1, screenColumns);
 }
 
@@ -58,8 +63,24 @@ int shownColumn(const Console& con) {
 
 // The codes that character output acts on instead of drawing: 7, 9-13 and 28-31.
 constexpr uint32_t controlCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
-bool isControl(Byte code) {
+// Out of line: the glyph loops ask only for codes below 32, and keep their registers.
+[[gnu::noinline]] bool isControl(Byte code) {
   return code < 32 && ((controlCodes >> code) & 1u) != 0;
+}
+
+// Stores up to `count` codes as cells of this attribute, stopping at a control code; gives how
+// many. Apart from its caller so that its loop keeps everything in registers.
+[[gnu::noinline]] int storeGlyphs(Cell* cells, const Byte* codes, int count, Byte attribute) {
+  auto* to = reinterpret_cast<unsigned char*>(cells);
+  // The cell as a word, code then attribute: each code replaces its low byte.
+  auto cell = static_cast<uint16_t>(attribute << 8);
+  int written = 0;
+  for (; written < count; ++written) {
+    cell = static_cast<uint16_t>((cell & 0xFF00) | codes[written]);
+    if ((cell & 0xFF) < 32 && isControl(static_cast<Byte>(cell))) break;
+    __builtin_memcpy(to + written * sizeof(Cell), &cell, sizeof cell);
+  }
+  return written;
 }
 
 void drawGlyph(Console& con, Byte code) {
@@ -155,14 +176,12 @@ void putText(Console& con, TextView text) {
     }
     // A run of glyphs, as far as the row goes: stored as drawGlyph would store them one by one.
     if (con.column == pendingWrap) newline(con);
-    const Byte attribute = currentAttribute(con);
     Cell* cells = &con.cells[static_cast<size_t>(cellIndex(con.row, con.column))];
     const size_t room = static_cast<size_t>(pendingWrap - con.column);
-    const size_t end = n - i < room ? n : i + room;
-    const size_t start = i;
-    for (; i < end && !isControl(static_cast<Byte>(text[i])); ++i)
-      *cells++ = Cell{static_cast<Byte>(text[i]), attribute};
-    const int written = static_cast<int>(i - start);
+    const int written =
+        storeGlyphs(cells, reinterpret_cast<const Byte*>(text.data()) + i,
+                    static_cast<int>(n - i < room ? n - i : room), currentAttribute(con));
+    i += static_cast<size_t>(written);
     noteWritten(con, con.row, con.column, con.column + written - 1);
     con.column += written;
   }

@@ -283,6 +283,26 @@ int16_t entryHeight(const LogRecord& r) {
 }
 
 void printTimestamp(Console& con, const LogRecord& r) {
+  if (r.year >= 0 && r.year <= 9999) {
+    // What the two templates write, put together at once: the year in its four positions,
+    // blank-filled, and each part's two digits in its two-character field.
+    char text[22];
+    int year = r.year;
+    for (int i = 3; i >= 0; --i) {
+      text[i] = static_cast<char>(year != 0 || i == 3 ? '0' + year % 10 : ' ');
+      year /= 10;
+    }
+    const int16_t parts[] = {r.month, r.day, r.hour, r.minute, r.second, r.hundredths};
+    constexpr char before[] = "// ::.";
+    for (int k = 0; k < 6; ++k) {
+      const Text two = console::twoDigits(con, parts[k]);
+      text[4 + 3 * k] = before[k];
+      text[5 + 3 * k] = static_cast<char>(two[0]);
+      text[6 + 3 * k] = static_cast<char>(two[1]);
+    }
+    console::putText(con, TextView(text, sizeof text));
+    return;
+  }
   const Text month = console::twoDigits(con, r.month);
   const Text day = console::twoDigits(con, r.day);
   console::printTemplate(con, dateTemplate, Value::int16(r.year), Value::textValue(month),

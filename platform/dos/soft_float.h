@@ -8,6 +8,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "platform/dos/divide64.h"
+
 namespace dos::soft {
 
 // The two formats: bit pattern, fraction bits, exponent bits.
@@ -45,7 +47,8 @@ struct Layout {
     return static_cast<int>((a >> F::fractionBits) & static_cast<Bits>(maxExponent));
   }
   static constexpr Bits fraction(Bits a) { return a & fractionMask; }
-  static constexpr bool isNan(Bits a) { return exponent(a) == maxExponent && fraction(a) != 0; }
+  static constexpr Bits infinityBits = Bits(maxExponent) << F::fractionBits;
+  static constexpr bool isNan(Bits a) { return (a & ~signBit) > infinityBits; }
   static constexpr Bits pack(bool s, int e, Bits fractionOrSignificand) {
     // A significand's hidden bit adds one to the exponent field.
     return (s ? signBit : 0) + (static_cast<Bits>(e) << F::fractionBits) + fractionOrSignificand;
@@ -53,6 +56,13 @@ struct Layout {
   static constexpr Bits infinity(bool s) { return pack(s, maxExponent, 0); }
   static constexpr Bits zero(bool s) { return s ? signBit : 0; }
 };
+
+// The zero bits below the lowest one bit (x not zero), from 32-bit halves: the 16-bit target has
+// no helper for 64 bits.
+constexpr int trailingZeros(uint64_t x) {
+  const auto low = static_cast<uint32_t>(x);
+  return low != 0 ? std::countr_zero(low) : 32 + std::countr_zero(static_cast<uint32_t>(x >> 32));
+}
 
 // x / 2^distance, any bit shifted out kept as a 1 in the lowest place.
 template <typename Bits>
@@ -254,6 +264,50 @@ constexpr typename F::Bits multiply(typename F::Bits a, typename F::Bits b) {
   return roundPack<F>(s, e, sig);
 }
 
+// floor(rest x 2^(fraction + 2) / divisor) for significands with divisor <= rest < 2 divisor,
+// and whether it left a remainder: by the 386's 64 / 32-bit division where the divisor allows
+// it (every single; a double whose significand ends in enough zeros, as 100 does), else one
+// bit a step.
+template <typename F>
+constexpr typename F::Bits quotientBits(typename F::Bits rest, typename F::Bits divisor,
+                                        bool& inexact) {
+  using Bits = typename F::Bits;
+  constexpr int shift = F::fractionBits + 2;
+  if constexpr (sizeof(Bits) == 4) {
+    const uint64_t n = static_cast<uint64_t>(rest) << shift;
+    uint32_t r = 0;
+    const uint32_t q =
+        divideWide(static_cast<uint32_t>(n >> 32), static_cast<uint32_t>(n), divisor, r);
+    inexact = r != 0;
+    return q;
+  } else {
+    const int zeros = trailingZeros(divisor);
+    if ((divisor >> zeros) >> 32 == 0) {
+      // rest x 2^(shift - zeros) over the short divisor, 32 bits a step; the quotient has
+      // shift + 1 bits, so the top 32 bits of the dividend lie below the divisor.
+      const auto d = static_cast<uint32_t>(divisor >> zeros);
+      const int up = shift - zeros;
+      const uint64_t low = rest << up;
+      uint32_t r = static_cast<uint32_t>(rest >> (64 - up));
+      const uint32_t high = divideWide(r, static_cast<uint32_t>(low >> 32), d, r);
+      const uint32_t lowQuotient = divideWide(r, static_cast<uint32_t>(low), d, r);
+      inexact = r != 0;
+      return (static_cast<uint64_t>(high) << 32) | lowQuotient;
+    }
+    Bits quotient = 0;
+    for (int i = 0; i <= shift; ++i) {
+      quotient <<= 1;
+      if (rest >= divisor) {
+        rest -= divisor;
+        quotient |= 1;
+      }
+      rest <<= 1;
+    }
+    inexact = rest != 0;
+    return quotient;
+  }
+}
+
 template <typename F>
 constexpr typename F::Bits divide(typename F::Bits a, typename F::Bits b) {
   using L = Layout<F>;
@@ -281,17 +335,10 @@ constexpr typename F::Bits divide(typename F::Bits a, typename F::Bits b) {
     --e;
     rest <<= 1;
   }
-  // One quotient bit a step: the integer bit, the fraction and two more; the rest is sticky.
-  Bits quotient = 0;
-  for (int i = 0; i < F::fractionBits + 3; ++i) {
-    quotient <<= 1;
-    if (rest >= divisor) {
-      rest -= divisor;
-      quotient |= 1;
-    }
-    rest <<= 1;
-  }
-  const Bits sig = (quotient << (L::roundBits - 2)) | (rest != 0 ? 1 : 0);
+  // The integer bit, the fraction and two more; what is left makes the sticky bit.
+  bool inexact;
+  const Bits quotient = quotientBits<F>(rest, divisor, inexact);
+  const Bits sig = (quotient << (L::roundBits - 2)) | (inexact ? 1 : 0);
   return roundPack<F>(s, e, sig);
 }
 
@@ -299,12 +346,12 @@ constexpr typename F::Bits divide(typename F::Bits a, typename F::Bits b) {
 template <typename F>
 constexpr int compare(typename F::Bits a, typename F::Bits b, int unordered) {
   using L = Layout<F>;
-  if (L::isNan(a) || L::isNan(b)) return unordered;
-  if (((a | b) & ~L::signBit) == 0) return 0;  // +0 and -0
-  const bool sa = L::sign(a), sb = L::sign(b);
-  if (sa != sb) return sa ? -1 : 1;
-  if (a == b) return 0;
-  return (a < b) != sa ? -1 : 1;
+  const auto magnitudeA = a & ~L::signBit, magnitudeB = b & ~L::signBit;
+  if (magnitudeA > L::infinityBits || magnitudeB > L::infinityBits) return unordered;
+  if (a == b || (magnitudeA | magnitudeB) == 0) return 0;  // +0 and -0 are equal
+  const bool negative = L::sign(a);
+  if (negative != L::sign(b)) return negative ? -1 : 1;
+  return (magnitudeA < magnitudeB) != negative ? -1 : 1;
 }
 
 // A signed or unsigned integer's magnitude, correctly rounded.
