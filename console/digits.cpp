@@ -203,7 +203,7 @@ Decimal16 roundTo16Digits(double magnitude) {
   // q holds the first 17 digits, so rounding half-up needs only the 17th.
   uint64_t r = q / 10;
   int exponent = k - 15;
-  if (q % 10 >= 5) ++r;
+  if (q - r * 10 >= 5) ++r;
   if (r == powersOfTen[16]) {
     r = powersOfTen[15];
     ++exponent;
@@ -237,7 +237,7 @@ DigitString digitsOf(double x) {
   // The 16 digits as two halves of eight: each half's digits come from 32-bit divisions (a
   // 16-bit build has no 64-bit division instruction, only a slow helper).
   const auto high = static_cast<uint32_t>(r.significand / 100000000u);
-  const auto low = static_cast<uint32_t>(r.significand % 100000000u);
+  const auto low = static_cast<uint32_t>(r.significand - uint64_t{high} * 100000000u);
   uint32_t h = high, l = low;
   for (int i = 7; i >= 0; --i) {
     d.digits[i] = static_cast<uint8_t>(h % 10);

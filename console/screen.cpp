@@ -9,7 +9,7 @@ namespace {
 constexpr int pendingWrap = screenColumns + 1;
 
 // Notes that columns from..to of a row were written, for the next showScreen.
-inline void noteWritten(Console& con, int row, int from, int to) {
+[[gnu::always_inline]] inline void noteWritten(Console& con, int row, int from, int to) {
   uint8_t& first = con.changedFrom[static_cast<size_t>(row - 1)];
   uint8_t& last = con.changedTo[static_cast<size_t>(row - 1)];
   if (from < first) first = static_cast<uint8_t>(from);

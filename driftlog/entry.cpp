@@ -295,10 +295,16 @@ void printTimestamp(Console& con, const LogRecord& r) {
     const int16_t parts[] = {r.month, r.day, r.hour, r.minute, r.second, r.hundredths};
     constexpr char before[] = "// ::.";
     for (int k = 0; k < 6; ++k) {
-      const Text two = console::twoDigits(con, parts[k]);
       text[4 + 3 * k] = before[k];
-      text[5 + 3 * k] = static_cast<char>(two[0]);
-      text[6 + 3 * k] = static_cast<char>(two[1]);
+      const int part = parts[k];
+      if (part >= 0 && part <= 99) {
+        text[5 + 3 * k] = static_cast<char>('0' + part / 10);
+        text[6 + 3 * k] = static_cast<char>('0' + part % 10);
+      } else {
+        const Text two = console::twoDigits(con, part);
+        text[5 + 3 * k] = static_cast<char>(two[0]);
+        text[6 + 3 * k] = static_cast<char>(two[1]);
+      }
     }
     console::putText(con, TextView(text, sizeof text));
     return;
@@ -335,25 +341,46 @@ Text cleanName(const LogRecord& r) {
 
 float hundredthsToSeconds(int64_t hundredths) {
   if (hundredths == 0) return 0.0f;
-  // The double quotient is within one unit of the last place of the nearest single; the
-  // neighbours are compared exactly (100 times a single and the difference fit a double).
-  const float estimate = static_cast<float>(static_cast<double>(hundredths) / 100.0);
-  const double exact = static_cast<double>(hundredths);
-  const uint32_t bits = std::bit_cast<uint32_t>(estimate);
-  float best = estimate;
-  double bestDistance = -1;
-  const uint32_t candidates[] = {bits - 1, bits, bits + 1};
-  for (uint32_t candidateBits : candidates) {
-    const float candidate = std::bit_cast<float>(candidateBits);
-    double distance = exact - 100.0 * static_cast<double>(candidate);
-    if (distance < 0) distance = -distance;
-    const bool even = (candidateBits & 1u) == 0;
-    if (bestDistance < 0 || distance < bestDistance || (distance == bestDistance && even)) {
-      best = candidate;
-      bestDistance = distance;
-    }
+  // In integers: a comparison or conversion of reals is a call on a machine without a
+  // coprocessor. The quotient is taken to 26 significant bits (the single's 24 and two more),
+  // anything below them kept as `sticky`: magnitude / 100 = (q + less than 1) x 2^scale.
+  const bool negative = hundredths < 0;
+  uint64_t magnitude =
+      negative ? 0 - static_cast<uint64_t>(hundredths) : static_cast<uint64_t>(hundredths);
+  uint64_t q = magnitude / 100;
+  const uint64_t remainder = magnitude - q * 100;
+  bool sticky;
+  int scale;
+  if (q >> 25 == 0) {
+    // Scaled up first, to 33 bits, so that the quotient has 26 or 27.
+    const int up = 33 - static_cast<int>(std::bit_width(magnitude));
+    magnitude <<= up;
+    q = magnitude / 100;
+    sticky = magnitude - q * 100 != 0;
+    scale = -up;
+  } else {
+    const int drop = static_cast<int>(std::bit_width(q)) - 26;
+    sticky = remainder != 0 || (q & ((uint64_t{1} << drop) - 1)) != 0;
+    q >>= drop;
+    scale = drop;
   }
-  return best;
+  if (q >> 26 != 0) {
+    sticky = sticky || (q & 1) != 0;
+    q >>= 1;
+    ++scale;
+  }
+  // To nearest, a tie to the even significand.
+  auto significand = static_cast<uint32_t>(q >> 2);
+  const auto rest = static_cast<uint32_t>(q & 3);
+  if (rest == 3 || (rest == 2 && (sticky || (significand & 1) != 0))) ++significand;
+  if (significand >> 24 != 0) {
+    significand >>= 1;
+    ++scale;
+  }
+  // The leading bit stands for 2^(scale + 25).
+  const uint32_t bits = (negative ? 0x80000000u : 0u) |
+                        (static_cast<uint32_t>(scale + 25 + 127) << 23) | (significand & 0x7FFFFFu);
+  return std::bit_cast<float>(bits);
 }
 
 float timeSetError(const LogRecord& r) {
