@@ -12,7 +12,7 @@
 #include "console/format.h"
 #include "console/screen.h"
 #include "console/text.h"
-#include "console/text_number.h"
+#include "console/text_to_number.h"
 #include "driftlog/entry.h"
 
 namespace number_checks {
