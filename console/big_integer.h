@@ -40,7 +40,7 @@ class BigInteger {
   // Divides by 5^n, rounding down.
   void divideByPowerOfFive(long n) {
     for (; n >= 13; n -= 13)
-      divideBy<fiveToThe13>();
+      divideBy(Fixed<fiveToThe13>{});
     if (n > 0) divideBy(fivePower(n));
   }
 
@@ -92,18 +92,14 @@ class BigInteger {
       --size_;
   }
 
-  // The divisor as a constant where it is one: the compiler divides by multiplying.
-  template <uint32_t divisor>
-  void divideBy() {
-    uint64_t rest = 0;
-    for (int i = size_ - 1; i >= 0; --i) {
-      const uint64_t current = (rest << 32) | limb_[i];
-      limb_[i] = static_cast<uint32_t>(current / divisor);
-      rest = current % divisor;
-    }
-    trim();
-  }
-  void divideBy(uint32_t divisor) {
+  // A divisor known when compiling: the compiler divides by it by multiplying.
+  template <uint32_t n>
+  struct Fixed {
+    constexpr operator uint32_t() const { return n; }
+  };
+
+  template <typename Divisor>
+  void divideBy(Divisor divisor) {
     uint64_t rest = 0;
     for (int i = size_ - 1; i >= 0; --i) {
       const uint64_t current = (rest << 32) | limb_[i];

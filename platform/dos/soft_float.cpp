@@ -13,7 +13,7 @@ uint32_t bits(float x) {
 uint64_t bits(double x) {
   return std::bit_cast<uint64_t>(x);
 }
-float single(uint32_t x) {
+float real(uint32_t x) {
   return std::bit_cast<float>(x);
 }
 double real(uint64_t x) {
@@ -34,67 +34,39 @@ constexpr int unorderedAbove = -1;
 
 extern "C" {
 
-float __addsf3(float a, float b) {
-  return single(dos::soft::add<Single>(bits(a), bits(b)));
-}
-float __subsf3(float a, float b) {
-  return single(dos::soft::subtract<Single>(bits(a), bits(b)));
-}
-float __mulsf3(float a, float b) {
-  return single(dos::soft::multiply<Single>(bits(a), bits(b)));
-}
-float __divsf3(float a, float b) {
-  return single(dos::soft::divide<Single>(bits(a), bits(b)));
-}
-double __adddf3(double a, double b) {
-  return real(dos::soft::add<Double>(bits(a), bits(b)));
-}
-double __subdf3(double a, double b) {
-  return real(dos::soft::subtract<Double>(bits(a), bits(b)));
-}
-double __muldf3(double a, double b) {
-  return real(dos::soft::multiply<Double>(bits(a), bits(b)));
-}
-double __divdf3(double a, double b) {
-  return real(dos::soft::divide<Double>(bits(a), bits(b)));
-}
+// The four operations of each format, and the comparisons (each helper gives its own answer
+// for unordered operands, so that its test of the result is false).
+#define SOFT_OPERATION(name, Real, operation, Format)            \
+  Real name(Real a, Real b) {                                    \
+    return real(dos::soft::operation<Format>(bits(a), bits(b))); \
+  }
+#define SOFT_COMPARISON(name, Real, Format, whenUnordered)              \
+  int name(Real a, Real b) {                                            \
+    return dos::soft::compare<Format>(bits(a), bits(b), whenUnordered); \
+  }
+SOFT_OPERATION(__addsf3, float, add, Single)
+SOFT_OPERATION(__subsf3, float, subtract, Single)
+SOFT_OPERATION(__mulsf3, float, multiply, Single)
+SOFT_OPERATION(__divsf3, float, divide, Single)
+SOFT_OPERATION(__adddf3, double, add, Double)
+SOFT_OPERATION(__subdf3, double, subtract, Double)
+SOFT_OPERATION(__muldf3, double, multiply, Double)
+SOFT_OPERATION(__divdf3, double, divide, Double)
+SOFT_COMPARISON(__eqsf2, float, Single, unorderedBelow)
+SOFT_COMPARISON(__nesf2, float, Single, unorderedBelow)
+SOFT_COMPARISON(__ltsf2, float, Single, unorderedBelow)
+SOFT_COMPARISON(__lesf2, float, Single, unorderedBelow)
+SOFT_COMPARISON(__gtsf2, float, Single, unorderedAbove)
+SOFT_COMPARISON(__gesf2, float, Single, unorderedAbove)
+SOFT_COMPARISON(__eqdf2, double, Double, unorderedBelow)
+SOFT_COMPARISON(__nedf2, double, Double, unorderedBelow)
+SOFT_COMPARISON(__ltdf2, double, Double, unorderedBelow)
+SOFT_COMPARISON(__ledf2, double, Double, unorderedBelow)
+SOFT_COMPARISON(__gtdf2, double, Double, unorderedAbove)
+SOFT_COMPARISON(__gedf2, double, Double, unorderedAbove)
+#undef SOFT_OPERATION
+#undef SOFT_COMPARISON
 
-int __eqsf2(float a, float b) {
-  return dos::soft::compare<Single>(bits(a), bits(b), unorderedBelow);
-}
-int __nesf2(float a, float b) {
-  return dos::soft::compare<Single>(bits(a), bits(b), unorderedBelow);
-}
-int __ltsf2(float a, float b) {
-  return dos::soft::compare<Single>(bits(a), bits(b), unorderedBelow);
-}
-int __lesf2(float a, float b) {
-  return dos::soft::compare<Single>(bits(a), bits(b), unorderedBelow);
-}
-int __gtsf2(float a, float b) {
-  return dos::soft::compare<Single>(bits(a), bits(b), unorderedAbove);
-}
-int __gesf2(float a, float b) {
-  return dos::soft::compare<Single>(bits(a), bits(b), unorderedAbove);
-}
-int __eqdf2(double a, double b) {
-  return dos::soft::compare<Double>(bits(a), bits(b), unorderedBelow);
-}
-int __nedf2(double a, double b) {
-  return dos::soft::compare<Double>(bits(a), bits(b), unorderedBelow);
-}
-int __ltdf2(double a, double b) {
-  return dos::soft::compare<Double>(bits(a), bits(b), unorderedBelow);
-}
-int __ledf2(double a, double b) {
-  return dos::soft::compare<Double>(bits(a), bits(b), unorderedBelow);
-}
-int __gtdf2(double a, double b) {
-  return dos::soft::compare<Double>(bits(a), bits(b), unorderedAbove);
-}
-int __gedf2(double a, double b) {
-  return dos::soft::compare<Double>(bits(a), bits(b), unorderedAbove);
-}
 int __unordsf2(float a, float b) {
   return dos::soft::compare<Single>(bits(a), bits(b), 2) == 2;
 }
@@ -103,13 +75,13 @@ int __unorddf2(double a, double b) {
 }
 
 float __floatsisf(int32_t n) {
-  return single(dos::soft::fromInteger<Single>(n < 0, magnitude(n)));
+  return real(dos::soft::fromInteger<Single>(n < 0, magnitude(n)));
 }
 float __floatunsisf(uint32_t n) {
-  return single(dos::soft::fromInteger<Single>(false, n));
+  return real(dos::soft::fromInteger<Single>(false, n));
 }
 float __floatdisf(int64_t n) {
-  return single(dos::soft::fromInteger<Single>(n < 0, magnitude(n)));
+  return real(dos::soft::fromInteger<Single>(n < 0, magnitude(n)));
 }
 double __floatsidf(int32_t n) {
   return real(dos::soft::fromInteger<Double>(n < 0, magnitude(n)));
@@ -143,7 +115,7 @@ double __extendsfdf2(float x) {
   return real(dos::soft::widen(bits(x)));
 }
 float __truncdfsf2(double x) {
-  return single(dos::soft::narrow(bits(x)));
+  return real(dos::soft::narrow(bits(x)));
 }
 
 }  // extern "C"

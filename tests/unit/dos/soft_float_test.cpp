@@ -23,58 +23,37 @@ constexpr int pairs = 10'000'000;
 
 // The hardware's answers, from the instructions themselves (the compiler may swap the operands
 // of a + b, and so which NaN comes out).
-float hardwareAdd(float a, float b) {
-  asm("addss %1, %0" : "+x"(a) : "x"(b));
-  return a;
-}
-float hardwareSubtract(float a, float b) {
-  asm("subss %1, %0" : "+x"(a) : "x"(b));
-  return a;
-}
-float hardwareMultiply(float a, float b) {
-  asm("mulss %1, %0" : "+x"(a) : "x"(b));
-  return a;
-}
-float hardwareDivide(float a, float b) {
-  asm("divss %1, %0" : "+x"(a) : "x"(b));
-  return a;
-}
-double hardwareAdd(double a, double b) {
-  asm("addsd %1, %0" : "+x"(a) : "x"(b));
-  return a;
-}
-double hardwareSubtract(double a, double b) {
-  asm("subsd %1, %0" : "+x"(a) : "x"(b));
-  return a;
-}
-double hardwareMultiply(double a, double b) {
-  asm("mulsd %1, %0" : "+x"(a) : "x"(b));
-  return a;
-}
-double hardwareDivide(double a, double b) {
-  asm("divsd %1, %0" : "+x"(a) : "x"(b));
-  return a;
-}
-int64_t hardwareTruncate(float x, int bits) {
-  int64_t r;
+#define HARDWARE_OPERATION(name, instruction, Real) \
+  Real name(Real a, Real b) {                       \
+    asm(instruction " %1, %0" : "+x"(a) : "x"(b));  \
+    return a;                                       \
+  }
+HARDWARE_OPERATION(hardwareAdd, "addss", float)
+HARDWARE_OPERATION(hardwareSubtract, "subss", float)
+HARDWARE_OPERATION(hardwareMultiply, "mulss", float)
+HARDWARE_OPERATION(hardwareDivide, "divss", float)
+HARDWARE_OPERATION(hardwareAdd, "addsd", double)
+HARDWARE_OPERATION(hardwareSubtract, "subsd", double)
+HARDWARE_OPERATION(hardwareMultiply, "mulsd", double)
+HARDWARE_OPERATION(hardwareDivide, "divsd", double)
+#undef HARDWARE_OPERATION
+
+template <typename Real>
+int64_t hardwareTruncate(Real x, int bits) {
+  constexpr bool single = sizeof(Real) == 4;
   if (bits == 64) {
+    int64_t r;
+    if constexpr (single)
+      asm("cvttss2si %1, %0" : "=r"(r) : "x"(x));
+    else
+      asm("cvttsd2si %1, %0" : "=r"(r) : "x"(x));
+    return r;
+  }
+  int32_t r;
+  if constexpr (single)
     asm("cvttss2si %1, %0" : "=r"(r) : "x"(x));
-  } else {
-    int32_t r32;
-    asm("cvttss2si %1, %0" : "=r"(r32) : "x"(x));
-    r = r32;
-  }
-  return r;
-}
-int64_t hardwareTruncate(double x, int bits) {
-  int64_t r;
-  if (bits == 64) {
+  else
     asm("cvttsd2si %1, %0" : "=r"(r) : "x"(x));
-  } else {
-    int32_t r32;
-    asm("cvttsd2si %1, %0" : "=r"(r32) : "x"(x));
-    r = r32;
-  }
   return r;
 }
 double hardwareWiden(float x) {
