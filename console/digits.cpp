@@ -1,6 +1,9 @@
 #include "console/digits.h"
 
+#include <array>
 #include <bit>
+
+#include "console/big_integer.h"
 
 namespace console {
 
@@ -27,91 +30,6 @@ constexpr uint64_t powersOfTen[20] = {1ull,
                                       1000000000000000000ull,
                                       10000000000000000000ull};
 
-constexpr uint32_t fivePowers[14] = {1u,       5u,        25u,        125u,       625u,
-                                     3125u,    15625u,    78125u,     390625u,    1953125u,
-                                     9765625u, 48828125u, 244140625u, 1220703125u};
-constexpr uint32_t fiveToThe13 = 1220703125u;
-
-// A non-negative integer of up to 40 32-bit limbs, least significant first. A double times a
-// power of five needs at most 27 of them.
-struct BigNumber {
-  static constexpr int capacity = 40;
-  uint32_t limb[capacity];
-  int size = 0;
-
-  explicit BigNumber(uint64_t v) {
-    limb[0] = static_cast<uint32_t>(v);
-    limb[1] = static_cast<uint32_t>(v >> 32);
-    size = limb[1] ? 2 : (limb[0] ? 1 : 0);
-  }
-
-  void multiply(uint32_t factor) {
-    uint64_t carry = 0;
-    for (int i = 0; i < size; ++i) {
-      uint64_t t = static_cast<uint64_t>(limb[i]) * factor + carry;
-      limb[i] = static_cast<uint32_t>(t);
-      carry = t >> 32;
-    }
-    if (carry) limb[size++] = static_cast<uint32_t>(carry);
-  }
-
-  // Divides by the constant 5^13 (the compiler turns it into multiplications).
-  void divideByFiveToThe13() {
-    uint64_t rest = 0;
-    for (int i = size - 1; i >= 0; --i) {
-      uint64_t current = (rest << 32) | limb[i];
-      limb[i] = static_cast<uint32_t>(current / fiveToThe13);
-      rest = current % fiveToThe13;
-    }
-    while (size > 0 && limb[size - 1] == 0)
-      --size;
-  }
-
-  void divide(uint32_t divisor) {
-    uint64_t rest = 0;
-    for (int i = size - 1; i >= 0; --i) {
-      uint64_t current = (rest << 32) | limb[i];
-      limb[i] = static_cast<uint32_t>(current / divisor);
-      rest = current % divisor;
-    }
-    while (size > 0 && limb[size - 1] == 0)
-      --size;
-  }
-
-  void shiftLeft(int bits) {
-    if (size == 0 || bits == 0) return;
-    int words = bits / 32;
-    int rest = bits % 32;
-    if (rest == 0) {
-      for (int i = size - 1; i >= 0; --i)
-        limb[i + words] = limb[i];
-    } else {
-      limb[size + words] = limb[size - 1] >> (32 - rest);
-      for (int i = size - 1; i > 0; --i) {
-        limb[i + words] = (limb[i] << rest) | (limb[i - 1] >> (32 - rest));
-      }
-      limb[words] = limb[0] << rest;
-      ++size;
-    }
-    for (int i = 0; i < words; ++i)
-      limb[i] = 0;
-    size += words;
-    while (size > 0 && limb[size - 1] == 0)
-      --size;
-  }
-
-  uint32_t at(int i) const { return i < size ? limb[i] : 0; }
-
-  // The number divided by 2^bits, rounded down; the caller knows that it fits 64 bits.
-  uint64_t shiftedRight(int bits) const {
-    int words = bits / 32;
-    int rest = bits % 32;
-    uint64_t low = at(words) | (static_cast<uint64_t>(at(words + 1)) << 32);
-    if (rest == 0) return low;
-    return (low >> rest) | (static_cast<uint64_t>(at(words + 2)) << (64 - rest));
-  }
-};
-
 // m * 5^p / 2^shift rounded down, for 5^p < 2^64 (p <= 27) and a result below 2^64.
 uint64_t multiplyShift(uint64_t m, uint64_t fivePower, int shift) {
 #if defined(__SIZEOF_INT128__)
@@ -130,12 +48,16 @@ uint64_t multiplyShift(uint64_t m, uint64_t fivePower, int shift) {
 #endif
 }
 
-uint64_t fivePower64(int p) {
+// 5^0 .. 5^27, every power of five below 2^64.
+constexpr auto fivePowers64 = [] {
+  std::array<uint64_t, 28> powers{};
   uint64_t v = 1;
-  for (int i = 0; i < p; ++i)
+  for (uint64_t& p : powers) {
+    p = v;
     v *= 5;
-  return v;
-}
+  }
+  return powers;
+}();
 
 }  // namespace
 
@@ -163,17 +85,9 @@ Decimal16 roundTo16Digits(double magnitude) {
       q = j < 0 ? v * powersOfTen[-j] : v / powersOfTen[j];
     } else {
       // m * 2^e2 / 10^j = (m * 2^(e2 - j)) / 5^j, with e2 > j.
-      BigNumber n(m);
+      BigInteger n(m);
       n.shiftLeft(e2 - j);
-      for (int left = j; left > 0;) {
-        if (left >= 13) {
-          n.divideByFiveToThe13();
-          left -= 13;
-        } else {
-          n.divide(fivePowers[left]);
-          left = 0;
-        }
-      }
+      n.divideByPowerOfFive(j);
       q = n.shiftedRight(0);
     }
   } else {
@@ -181,13 +95,10 @@ Decimal16 roundTo16Digits(double magnitude) {
     int p = 16 - k;
     int s = -e2;
     if (p <= 27) {
-      q = multiplyShift(m, fivePower64(p), s - p);
+      q = multiplyShift(m, fivePowers64[static_cast<unsigned>(p)], s - p);
     } else {
-      BigNumber n(m);
-      int left = p;
-      for (; left >= 13; left -= 13)
-        n.multiply(fiveToThe13);
-      if (left > 0) n.multiply(fivePowers[left]);
+      BigInteger n(m);
+      n.multiplyByPowerOfFive(p);
       q = n.shiftedRight(s - p);
     }
   }
@@ -198,7 +109,7 @@ Decimal16 roundTo16Digits(double magnitude) {
   // q holds the first 17 digits, so rounding half-up needs only the 17th.
   uint64_t r = q / 10;
   int exponent = k - 15;
-  if (q % 10 >= 5) ++r;
+  if (q - r * 10 >= 5) ++r;
   if (r == powersOfTen[16]) {
     r = powersOfTen[15];
     ++exponent;
@@ -224,13 +135,15 @@ DigitString digitsOf(int32_t n) {
 
 DigitString digitsOf(double x) {
   DigitString d;
-  if (x == 0) return d;
-  d.negative = x < 0;
+  // From the bits: a comparison of doubles is a call on a machine without a coprocessor.
+  const uint64_t bits = std::bit_cast<uint64_t>(x);
+  if ((bits << 1) == 0) return d;
+  d.negative = (bits >> 63) != 0;
   Decimal16 r = roundTo16Digits(x);
   // The 16 digits as two halves of eight: each half's digits come from 32-bit divisions (a
   // 16-bit build has no 64-bit division instruction, only a slow helper).
   const auto high = static_cast<uint32_t>(r.significand / 100000000u);
-  const auto low = static_cast<uint32_t>(r.significand % 100000000u);
+  const auto low = static_cast<uint32_t>(r.significand - uint64_t{high} * 100000000u);
   uint32_t h = high, l = low;
   for (int i = 7; i >= 0; --i) {
     d.digits[i] = static_cast<uint8_t>(h % 10);

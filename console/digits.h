@@ -1,6 +1,7 @@
 // Exact decimal digits of integers and binary reals, without library float-to-text.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 namespace console {
@@ -37,6 +38,14 @@ DigitString digitsOf(int32_t n);
 // A finite double's digits: its exact value rounded half-up to 16 significant digits, trailing
 // zeros removed. Zero, negative zero included, is the non-negative zero.
 DigitString digitsOf(double x);
+
+// From the bits (a comparison of reals is a call on a machine without a coprocessor).
+constexpr bool isFinite(double x) {
+  return (std::bit_cast<uint64_t>(x) & 0x7ff0000000000000ull) != 0x7ff0000000000000ull;
+}
+constexpr bool isNan(double x) {
+  return (std::bit_cast<uint64_t>(x) & 0x7fffffffffffffffull) > 0x7ff0000000000000ull;
+}
 
 // Rounds half-up to `keep` significant digits (keep >= 0). Keeping none gives zero, or one unit
 // in the place just above the string when its first digit is 5 or more. The sign stays.

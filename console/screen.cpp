@@ -9,7 +9,7 @@ namespace {
 constexpr int pendingWrap = screenColumns + 1;
 
 // Notes that columns from..to of a row were written, for the next showScreen.
-inline void noteWritten(Console& con, int row, int from, int to) {
+[[gnu::always_inline]] inline void noteWritten(Console& con, int row, int from, int to) {
   uint8_t& first = con.changedFrom[static_cast<size_t>(row - 1)];
   uint8_t& last = con.changedTo[static_cast<size_t>(row - 1)];
   if (from < first) first = static_cast<uint8_t>(from);
@@ -22,9 +22,14 @@ Cell blankCell(const Console& con) {
 
 void blankRow(Console& con, int row) {
   const Cell blank = blankCell(con);
-  Cell* cells = &con.cells[static_cast<size_t>(cellIndex(row, 1))];
-  for (int c = 0; c < screenColumns; ++c)
-    cells[c] = blank;
+  // Two blank cells a store.
+  const Cell pair[2] = {blank, blank};
+  uint32_t twoBlanks;
+  __builtin_memcpy(&twoBlanks, pair, sizeof twoBlanks);
+  auto* cells =
+      reinterpret_cast<unsigned char*>(&con.cells[static_cast<size_t>(cellIndex(row, 1))]);
+  for (int c = 0; c < screenColumns; c += 2)
+    __builtin_memcpy(cells + c * sizeof(Cell), &twoBlanks, sizeof twoBlanks);
   noteWritten(con, row, 1, screenColumns);
 }
 
@@ -58,8 +63,24 @@ int shownColumn(const Console& con) {
 
 // The codes that character output acts on instead of drawing: 7, 9-13 and 28-31.
 constexpr uint32_t controlCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
-bool isControl(Byte code) {
+// Out of line: the glyph loops ask only for codes below 32, and keep their registers.
+[[gnu::noinline]] bool isControl(Byte code) {
   return code < 32 && ((controlCodes >> code) & 1u) != 0;
+}
+
+// Stores up to `count` codes as cells of this attribute, stopping at a control code; gives how
+// many. Apart from its caller so that its loop keeps everything in registers.
+[[gnu::noinline]] int storeGlyphs(Cell* cells, const Byte* codes, int count, Byte attribute) {
+  auto* to = reinterpret_cast<unsigned char*>(cells);
+  // The cell as a word, code then attribute: each code replaces its low byte.
+  auto cell = static_cast<uint16_t>(attribute << 8);
+  int written = 0;
+  for (; written < count; ++written) {
+    cell = static_cast<uint16_t>((cell & 0xFF00) | codes[written]);
+    if ((cell & 0xFF) < 32 && isControl(static_cast<Byte>(cell))) break;
+    __builtin_memcpy(to + written * sizeof(Cell), &cell, sizeof cell);
+  }
+  return written;
 }
 
 void drawGlyph(Console& con, Byte code) {
@@ -155,14 +176,12 @@ void putText(Console& con, TextView text) {
     }
     // A run of glyphs, as far as the row goes: stored as drawGlyph would store them one by one.
     if (con.column == pendingWrap) newline(con);
-    const Byte attribute = currentAttribute(con);
     Cell* cells = &con.cells[static_cast<size_t>(cellIndex(con.row, con.column))];
     const size_t room = static_cast<size_t>(pendingWrap - con.column);
-    const size_t end = n - i < room ? n : i + room;
-    const size_t start = i;
-    for (; i < end && !isControl(static_cast<Byte>(text[i])); ++i)
-      *cells++ = Cell{static_cast<Byte>(text[i]), attribute};
-    const int written = static_cast<int>(i - start);
+    const int written =
+        storeGlyphs(cells, reinterpret_cast<const Byte*>(text.data()) + i,
+                    static_cast<int>(n - i < room ? n - i : room), currentAttribute(con));
+    i += static_cast<size_t>(written);
     noteWritten(con, con.row, con.column, con.column + written - 1);
     con.column += written;
   }
@@ -185,6 +204,70 @@ void printText(Console& con, TextView text) {
   const int room = pendingWrap - con.column;
   if (static_cast<long>(text.size()) > room && con.column != 1) newline(con);
   putText(con, text);
+}
+
+namespace {
+
+// The print window and a row's change marks, put aside while a row is printed on its own.
+struct RowState {
+  int top, bottom;
+  uint8_t from, to;
+};
+RowState isolateRow(Console& con, int row, int bottom) {
+  const auto r = static_cast<size_t>(row - 1);
+  const RowState saved{con.top, con.bottom, con.changedFrom[r], con.changedTo[r]};
+  con.top = row;
+  con.bottom = bottom;
+  con.changedFrom[r] = screenColumns + 1;
+  con.changedTo[r] = 0;
+  return saved;
+}
+void restoreRow(Console& con, int row, const RowState& saved) {
+  con.top = saved.top;
+  con.bottom = saved.bottom;
+  noteWritten(con, row, saved.from, saved.to);
+}
+
+}  // namespace
+
+void printRow(Console& con, int widest, Byte mark, RowPrint print, const void* context) {
+  const int row = con.row;
+  const auto r = static_cast<size_t>(row - 1);
+  const Cell lastCell = cellAt(con, row, screenColumns);
+  // On a window of this row alone a wrap only blanks the row, so a text that does not fit
+  // leaves the other rows as they were and shows by a mark in the last column.
+  RowState saved = isolateRow(con, row, row);
+  print(con, context);
+  if (con.changedTo[r] < screenColumns) {
+    restoreRow(con, row, saved);
+    return;
+  }
+  restoreRow(con, row, saved);
+
+  // Cut: printed again over this row and the next (kept aside), so that a wrap no longer
+  // blanks this row before its first characters are read.
+  Cell* next = &con.cells[static_cast<size_t>(cellIndex(row + 1, 1))];
+  Cell below[screenColumns];
+  for (int c = 0; c < screenColumns; ++c)
+    below[c] = next[c];
+  saved = isolateRow(con, row, row + 1);
+  con.row = row;
+  con.column = 1;
+  print(con, context);
+  const int lastWritten = con.changedTo[r];
+  restoreRow(con, row, saved);
+  char text[screenColumns];
+  const Cell* cells = &con.cells[static_cast<size_t>(cellIndex(row, 1))];
+  for (int i = 0; i < widest - 1; ++i)
+    text[i] = static_cast<char>(i < lastWritten ? cells[i].code : Byte(' '));
+  text[widest - 1] = static_cast<char>(mark);
+  for (int c = 0; c < screenColumns; ++c)
+    next[c] = below[c];
+  noteWritten(con, row + 1, 1, screenColumns);
+  con.cells[static_cast<size_t>(cellIndex(row, screenColumns))] = lastCell;
+  con.row = row;
+  con.column = 1;
+  printText(con, TextView(text, static_cast<size_t>(widest)));
 }
 
 void printLine(Console& con, TextView text) {

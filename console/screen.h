@@ -34,6 +34,13 @@ void startFrom(Console& con, std::span<const Cell, screenRows * screenColumns> c
 // starts on the next row (the fit rule); the empty text does nothing at all.
 void printText(Console& con, TextView text);
 void printLine(Console& con, TextView text);
+// Prints one row's text straight into the cells: `print` writes it from column 1 of the cursor's
+// row (not row 25) with the console's operations. A text wider than `widest` columns shows as
+// printText would show its first widest - 1 characters and `mark` (columns that the text
+// skipped by the fit rule as blanks); no other row changes. Texts of up to two screen rows (all
+// that the programs print) are cut this way; a longer one would show other characters.
+using RowPrint = void (*)(Console& con, const void* context);
+void printRow(Console& con, int widest, Byte mark, RowPrint print, const void* context);
 // The row must lie inside the print window, except that row 25 is always accepted.
 void locate(Console& con, int row, int column);
 void setPrintWindow(Console& con, int top, int bottom);

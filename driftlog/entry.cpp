@@ -59,16 +59,6 @@ constexpr UnchangedMessage unchangedMessages[] = {
 static_assert(continuationIndent.size() == 23 && startedText.size() == 36 &&
               startedVersionTemplate.size() == 36 && oldTimeTemplate.size() == 17);
 
-// Shows nothing: the unseen console only measures.
-class UnseenDisplay final : public console::Display {
- public:
-  void showCells(int, int, const console::Cell*, int) override {}
-  void showCursor(int, int) override {}
-  void bell() override {}
-};
-
-UnseenDisplay unseenDisplay;
-
 void printCode(Console& con, int code) {
   console::printText(con, console::charText(con, code));
 }
@@ -95,19 +85,24 @@ int formatRow(Console& scratch, const LogRecord& record, RowPrinter printRow) {
   return console::cellIndex(scratch.row, scratch.column);
 }
 
-// Prints one row of a record entry, without a line end. The row is formatted once, on the
-// unseen console, and its text then printed here whole; one that would run past column 79 is
-// shown cut, so it cannot wrap into the next row or scroll the page.
-void showRow(Console& con, Viewer& viewer, RowPrinter printRow) {
-  const Console& unseen = viewer.unseen;
-  const int length = formatRow(viewer.unseen, viewer.record, printRow);
-  const bool fits = length <= widestRow;
-  const int shown = fits ? length : widestRow - 1;
-  char text[widestRow];
-  for (int i = 0; i < shown; ++i)
-    text[i] = static_cast<char>(unseen.cells[static_cast<size_t>(i)].code);
-  if (!fits) text[shown] = static_cast<char>(clipMark);
-  console::printText(con, TextView(text, static_cast<size_t>(fits ? shown : widestRow)));
+// One row of a record entry and its record, for console::printRow.
+struct RowJob {
+  RowPrinter printRow;
+  const LogRecord& record;
+};
+
+// Prints one row of a record entry from column 1, without a line end, straight into the
+// console's cells; one that would run past column 79 is shown cut, so it cannot wrap into the
+// next row or scroll the page.
+void showRow(Console& con, const LogRecord& record, RowPrinter printRow) {
+  const RowJob job{printRow, record};
+  console::printRow(
+      con, widestRow, clipMark,
+      [](Console& c, const void* context) {
+        const auto& j = *static_cast<const RowJob*>(context);
+        j.printRow(c, j.record);
+      },
+      &job);
 }
 
 void initCorrectionsRow(Console& con, const LogRecord& r) {
@@ -219,30 +214,29 @@ void timestampRow(Console& con, const LogRecord& r) {
 }
 
 // How each record kind (and start-up variant) shows: its height and the printers of its rows.
-// Between two rows stands a line end, except where the second row's text reaches its row by
-// the fit rule (a time set's second row begins with the 23-blank indent, which does not fit
-// behind the 79 columns of its first row).
+// Between two rows stands a line end. (A time set's first row always fills 79 columns, so its
+// second row, which begins with the 23-blank indent, reaches the next row by the fit rule
+// alone: the same place.)
 struct EntryLayout {
   int16_t height;
   RowPrinter rows[2];
-  bool lineEndBetween;
 };
 
-constexpr EntryLayout invisibleLayout{0, {}, false};
-constexpr EntryLayout initCorrectionsLayout{1, {initCorrectionsRow}, false};
-constexpr EntryLayout startCoolLayout{2, {startCoolRow, inactivityRow}, true};
-constexpr EntryLayout startWarmLayout{2, {startWarmRow, inactivityRow}, true};
+constexpr EntryLayout invisibleLayout{0, {}};
+constexpr EntryLayout initCorrectionsLayout{1, {initCorrectionsRow}};
+constexpr EntryLayout startCoolLayout{2, {startCoolRow, inactivityRow}};
+constexpr EntryLayout startWarmLayout{2, {startWarmRow, inactivityRow}};
 // By kind, 0 to 6; the start-up record's variants follow in startupLayouts.
 constexpr EntryLayout kindLayouts[] = {
-    invisibleLayout,                                  // Startup: by its variant
-    {2, {timeSetFirstRow, timeSetSecondRow}, false},  // TimeSet
-    {1, {dateSetRow}, false},                         // DateSet
-    {1, {normalizeRow}, false},                       // CmosNormalize
-    {1, {killedRow}, false},                          // Killed
-    {1, {disabledRow}, false},                        // Disabled
-    {2, {enabledRow, inactivityRow}, true},           // Enabled
+    invisibleLayout,                           // Startup: by its variant
+    {2, {timeSetFirstRow, timeSetSecondRow}},  // TimeSet
+    {1, {dateSetRow}},                         // DateSet
+    {1, {normalizeRow}},                       // CmosNormalize
+    {1, {killedRow}},                          // Killed
+    {1, {disabledRow}},                        // Disabled
+    {2, {enabledRow, inactivityRow}},          // Enabled
 };
-constexpr EntryLayout unlistedKindLayout{1, {timestampRow}, false};
+constexpr EntryLayout unlistedKindLayout{1, {timestampRow}};
 
 const EntryLayout& layoutOf(const LogRecord& r) {
   if (isKind(r, RecordKind::Startup)) {
@@ -284,15 +278,37 @@ void drawEndMarker(Console& con, EntryWindow& w) {
 
 }  // namespace
 
-Viewer::Viewer(Console& con)
-    : unseen(console::Platform{unseenDisplay, con.platform.keyboard, con.platform.files,
-                               con.platform.clock, con.platform.process}) {}
-
 int16_t entryHeight(const LogRecord& r) {
   return layoutOf(r).height;
 }
 
 void printTimestamp(Console& con, const LogRecord& r) {
+  if (r.year >= 0 && r.year <= 9999) {
+    // What the two templates write, put together at once: the year in its four positions,
+    // blank-filled, and each part's two digits in its two-character field.
+    char text[22];
+    int year = r.year;
+    for (int i = 3; i >= 0; --i) {
+      text[i] = static_cast<char>(year != 0 || i == 3 ? '0' + year % 10 : ' ');
+      year /= 10;
+    }
+    const int16_t parts[] = {r.month, r.day, r.hour, r.minute, r.second, r.hundredths};
+    constexpr char before[] = "// ::.";
+    for (int k = 0; k < 6; ++k) {
+      text[4 + 3 * k] = before[k];
+      const int part = parts[k];
+      if (part >= 0 && part <= 99) {
+        text[5 + 3 * k] = static_cast<char>('0' + part / 10);
+        text[6 + 3 * k] = static_cast<char>('0' + part % 10);
+      } else {
+        const Text two = console::twoDigits(con, part);
+        text[5 + 3 * k] = static_cast<char>(two[0]);
+        text[6 + 3 * k] = static_cast<char>(two[1]);
+      }
+    }
+    console::putText(con, TextView(text, sizeof text));
+    return;
+  }
   const Text month = console::twoDigits(con, r.month);
   const Text day = console::twoDigits(con, r.day);
   console::printTemplate(con, dateTemplate, Value::int16(r.year), Value::textValue(month),
@@ -325,25 +341,46 @@ Text cleanName(const LogRecord& r) {
 
 float hundredthsToSeconds(int64_t hundredths) {
   if (hundredths == 0) return 0.0f;
-  // The double quotient is within one unit of the last place of the nearest single; the
-  // neighbours are compared exactly (100 times a single and the difference fit a double).
-  const float estimate = static_cast<float>(static_cast<double>(hundredths) / 100.0);
-  const double exact = static_cast<double>(hundredths);
-  const uint32_t bits = std::bit_cast<uint32_t>(estimate);
-  float best = estimate;
-  double bestDistance = -1;
-  const uint32_t candidates[] = {bits - 1, bits, bits + 1};
-  for (uint32_t candidateBits : candidates) {
-    const float candidate = std::bit_cast<float>(candidateBits);
-    double distance = exact - 100.0 * static_cast<double>(candidate);
-    if (distance < 0) distance = -distance;
-    const bool even = (candidateBits & 1u) == 0;
-    if (bestDistance < 0 || distance < bestDistance || (distance == bestDistance && even)) {
-      best = candidate;
-      bestDistance = distance;
-    }
+  // In integers: a comparison or conversion of reals is a call on a machine without a
+  // coprocessor. The quotient is taken to 26 significant bits (the single's 24 and two more),
+  // anything below them kept as `sticky`: magnitude / 100 = (q + less than 1) x 2^scale.
+  const bool negative = hundredths < 0;
+  uint64_t magnitude =
+      negative ? 0 - static_cast<uint64_t>(hundredths) : static_cast<uint64_t>(hundredths);
+  uint64_t q = magnitude / 100;
+  const uint64_t remainder = magnitude - q * 100;
+  bool sticky;
+  int scale;
+  if (q >> 25 == 0) {
+    // Scaled up first, to 33 bits, so that the quotient has 26 or 27.
+    const int up = 33 - static_cast<int>(std::bit_width(magnitude));
+    magnitude <<= up;
+    q = magnitude / 100;
+    sticky = magnitude - q * 100 != 0;
+    scale = -up;
+  } else {
+    const int drop = static_cast<int>(std::bit_width(q)) - 26;
+    sticky = remainder != 0 || (q & ((uint64_t{1} << drop) - 1)) != 0;
+    q >>= drop;
+    scale = drop;
   }
-  return best;
+  if (q >> 26 != 0) {
+    sticky = sticky || (q & 1) != 0;
+    q >>= 1;
+    ++scale;
+  }
+  // To nearest, a tie to the even significand.
+  auto significand = static_cast<uint32_t>(q >> 2);
+  const auto rest = static_cast<uint32_t>(q & 3);
+  if (rest == 3 || (rest == 2 && (sticky || (significand & 1) != 0))) ++significand;
+  if (significand >> 24 != 0) {
+    significand >>= 1;
+    ++scale;
+  }
+  // The leading bit stands for 2^(scale + 25).
+  const uint32_t bits = (negative ? 0x80000000u : 0u) |
+                        (static_cast<uint32_t>(scale + 25 + 127) << 23) | (significand & 0x7FFFFFu);
+  return std::bit_cast<float>(bits);
 }
 
 float timeSetError(const LogRecord& r) {
@@ -371,10 +408,10 @@ void drawEntry(Console& con, Viewer& viewer, int64_t n) {
   const EntryLayout& layout = layoutOf(viewer.record);
   if (layout.height == 0) return;
   placeEntry(con, w, layout.height);
-  showRow(con, viewer, layout.rows[0]);
+  showRow(con, viewer.record, layout.rows[0]);
   if (layout.height == 2) {
-    if (layout.lineEndBetween) console::printLine(con, "");
-    showRow(con, viewer, layout.rows[1]);
+    console::printLine(con, "");
+    showRow(con, viewer.record, layout.rows[1]);
   }
 }
 

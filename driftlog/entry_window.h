@@ -28,14 +28,10 @@ struct EntryWindow {
   int logEndReached = 0;
 };
 
-// What the viewer owns for one run: the page state, the one record buffer, and an unseen
-// console in which a record's row is formatted first, so that its width is known before it is
-// shown.
+// What the viewer owns for one run: the page state and the one record buffer.
 struct Viewer {
-  explicit Viewer(console::Console& con);
   EntryWindow window;
   LogRecord record;
-  console::Console unseen;
 };
 
 // Moves the cursor to column 1 of the row where an entry of this height (1 or 2) must start.

@@ -71,7 +71,7 @@ void driftlogMain(Console& con) {
   // The log must still exist: the viewer never creates it.
   console::openRecordFile(con, logFileName, 1, recordLength, console::RecordOpen::MustExist);
 
-  Viewer viewer(con);
+  Viewer viewer;
   EntryWindow& w = viewer.window;
   w.recordCount = console::fileLength(con, 1) / recordLength;
   w.firstIndex = 0;

@@ -3,7 +3,7 @@
 #include "console/format.h"
 #include "console/screen.h"
 #include "console/text.h"
-#include "console/text_number.h"
+#include "console/text_to_number.h"
 
 namespace ramscope {
 

@@ -8,9 +8,11 @@
 set(DOS_CXX ${CMAKE_CXX_COMPILER})
 set(DOS_FLAGS -m16 -march=i386 -std=c++20 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic
   -fno-asynchronous-unwind-tables -nostdlib -fno-stack-protector -fno-threadsafe-statics
-  -fno-tree-loop-distribute-patterns -ffloat-store -Wall -Wextra -I${CMAKE_SOURCE_DIR})
+  -fno-tree-loop-distribute-patterns -msoft-float -ffunction-sections -fdata-sections -Wall -Wextra
+  -I${CMAKE_SOURCE_DIR})
+# Each function and object in its own section, so that the link keeps only what is reached.
 set(DOS_LINK_FLAGS -T ${CMAKE_SOURCE_DIR}/platform/dos/com.ld -static -no-pie -Wl,--build-id=none
-  -Wl,--no-warn-rwx-segments)
+  -Wl,--gc-sections -Wl,--no-warn-rwx-segments)
 
 # Can this compiler build 16-bit code with the freestanding headers the core uses?
 if(NOT DEFINED DOS_TOOLCHAIN)
@@ -71,11 +73,13 @@ function(dos_program file)
     VERBATIM)
 endfunction()
 
-# The start-up code and the runtime, which every DOS program needs, and the platform services.
+# The start-up code and the runtime (with the floating point in software), which every DOS
+# program needs, and the platform services.
 set(DOS_BASE_SOURCES ${CMAKE_SOURCE_DIR}/platform/dos/start.S
-  ${CMAKE_SOURCE_DIR}/platform/dos/runtime.cpp)
+  ${CMAKE_SOURCE_DIR}/platform/dos/runtime.cpp ${CMAKE_SOURCE_DIR}/platform/dos/soft_float.cpp)
 file(GLOB DOS_PLATFORM_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/dos/*.cpp)
-list(REMOVE_ITEM DOS_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/dos/runtime.cpp)
+list(REMOVE_ITEM DOS_PLATFORM_SOURCES ${CMAKE_SOURCE_DIR}/platform/dos/runtime.cpp
+  ${CMAKE_SOURCE_DIR}/platform/dos/soft_float.cpp)
 
 # The same source lists as the hosted libraries.
 get_target_property(console_sources console SOURCES)

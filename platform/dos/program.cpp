@@ -3,7 +3,6 @@
 #include "console/screen.h"
 #include "platform/dos/dos.h"
 #include "platform/dos/files.h"
-#include "platform/dos/fpu.h"
 #include "platform/dos/keyboard.h"
 #include "platform/dos/system.h"
 #include "platform/dos/text_screen.h"
@@ -26,11 +25,11 @@ namespace {
 void runProgram(console::TextView name, Program program) {
   for (auto* constructor = initArrayStart; constructor != initArrayEnd; ++constructor)
     (*constructor)();
-  // Before any floating-point instruction: without a coprocessor it would hang the machine.
-  if (!fpuPresent()) refuse(name, ": ** This program needs a math coprocessor. **\r\n");
-  setDoublePrecision();
   if (!colourTextMode()) {
     refuse(name, ": ** This program needs an 80-column colour text mode. **\r\n");
+  }
+  if (textRows() != console::screenRows) {
+    refuse(name, ": ** This program needs a text mode of 25 rows. **\r\n");
   }
 
   TextScreen screen;

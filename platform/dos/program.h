@@ -7,9 +7,9 @@ namespace dos {
 
 using Program = void (*)(console::Console&);
 
-// Runs `program` on DOS. Without a math coprocessor, or in a video mode other than 80-column
-// colour text, one line "<name>: ** ... **" on standard output and exit code 1. Otherwise the
-// console starts from the screen and cursor that DOS left, and the program runs to its end.
+// Runs `program` on DOS. In a video mode other than 80-column colour text of 25 rows, one line
+// "<name>: ** ... **" on standard output and exit code 1. Otherwise the console starts from the
+// screen and cursor that DOS left on the display page shown, and the program runs to its end.
 [[noreturn]] void runProgram(console::TextView name, Program program);
 
 }  // namespace dos

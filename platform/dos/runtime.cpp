@@ -36,7 +36,15 @@ void* memset(void* destination, int value, size_t count) {
 int memcmp(const void* a, const void* b, size_t count) {
   const auto* p = static_cast<const unsigned char*>(a);
   const auto* q = static_cast<const unsigned char*>(b);
-  for (size_t i = 0; i < count; ++i) {
+  size_t i = 0;
+  // Four bytes a step while they are equal (the usual case: a kept template found again).
+  for (; i + 4 <= count; i += 4) {
+    uint32_t x, y;
+    __builtin_memcpy(&x, p + i, 4);
+    __builtin_memcpy(&y, q + i, 4);
+    if (x != y) break;
+  }
+  for (; i < count; ++i) {
     if (p[i] != q[i]) return p[i] < q[i] ? -1 : 1;
   }
   return 0;

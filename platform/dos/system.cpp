@@ -1,7 +1,6 @@
 #include "platform/dos/system.h"
 
 #include "platform/dos/dos.h"
-#include "platform/dos/fpu.h"
 #include "platform/dos/stack.h"
 
 namespace dos {
@@ -14,8 +13,6 @@ int32_t DosClock::hundredthsSinceMidnight() {
 }
 
 void DosProcess::endProcess(int status) {
-  // The console runs only once the machine checks have found a coprocessor.
-  resetFpu();
 #ifdef DOS_STACK_REPORT
   reportStack();
 #endif

@@ -7,6 +7,10 @@ namespace dos {
 namespace {
 
 constexpr uint16_t textBuffer = 0xB800;
+constexpr uint16_t biosData = 0x40;
+constexpr uint16_t biosPageOffset = 0x4E;  // word: the shown page's start in the buffer
+constexpr uint16_t biosPage = 0x62;        // byte: the shown page
+constexpr uint16_t biosLastRow = 0x84;     // byte: the rows less one (EGA and later)
 
 uint16_t cellOffset(int row, int column) {
   return static_cast<uint16_t>(((row - 1) * console::screenColumns + (column - 1)) * 2);
@@ -22,34 +26,35 @@ bool colourTextMode() {
   return (mode == 2 || mode == 3) && columns == console::screenColumns;
 }
 
+int textRows() {
+  const int lastRow = peekByte(biosData, biosLastRow);
+  return lastRow == 0 ? console::screenRows : lastRow + 1;
+}
+
+TextScreen::TextScreen()
+    : page_(peekByte(biosData, biosPage)), offset_(peekWord(biosData, biosPageOffset)) {}
+
 void TextScreen::readScreen(
     std::span<console::Cell, console::screenRows * console::screenColumns> cells, int& row,
     int& column) {
-  for (int r = 1; r <= console::screenRows; ++r) {
-    for (int c = 1; c <= console::screenColumns; ++c) {
-      const uint16_t word = peekWord(textBuffer, cellOffset(r, c));
-      cells[static_cast<size_t>((r - 1) * console::screenColumns + (c - 1))] =
-          console::Cell{static_cast<console::Byte>(word), static_cast<console::Byte>(word >> 8)};
-    }
-  }
-  Registers cursor{0x0300};  // page 0: DH row, DL column, from 0
+  static_assert(sizeof(console::Cell) == 2, "a cell is the buffer's word: code, attribute");
+  copyWordsFrom(textBuffer, offset_, cells.data(), static_cast<uint16_t>(cells.size()));
+  Registers cursor{0x0300, static_cast<uint16_t>(page_ << 8)};  // DH row, DL column, from 0
   interrupt<0x10>(cursor);
   cursorRow_ = row = (cursor.dx >> 8) + 1;
   cursorColumn_ = column = (cursor.dx & 0xFF) + 1;
 }
 
 void TextScreen::showCells(int row, int column, const console::Cell* cells, int count) {
-  // The buffer is what the screen shows: a cell is written only where it differs.
-  uint16_t offset = cellOffset(row, column);
-  for (int i = 0; i < count; ++i, offset = static_cast<uint16_t>(offset + 2)) {
-    const auto word = static_cast<uint16_t>(cells[i].code | (cells[i].attribute << 8));
-    if (peekWord(textBuffer, offset) != word) pokeWord(textBuffer, offset, word);
-  }
+  // The console tells only the columns written since it last told: the run goes out whole.
+  copyWordsTo(textBuffer, static_cast<uint16_t>(offset_ + cellOffset(row, column)), cells,
+              static_cast<uint16_t>(count));
 }
 
 void TextScreen::showCursor(int row, int column) {
   if (row == cursorRow_ && column == cursorColumn_) return;
-  Registers r{0x0200, 0, 0, static_cast<uint16_t>(((row - 1) << 8) | (column - 1))};
+  Registers r{0x0200, static_cast<uint16_t>(page_ << 8), 0,
+              static_cast<uint16_t>(((row - 1) << 8) | (column - 1))};
   interrupt<0x10>(r);
   cursorRow_ = row;
   cursorColumn_ = column;

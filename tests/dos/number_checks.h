@@ -1,5 +1,6 @@
-// The number work of the programs, run over many values so that the DOS build (x87, the 16-bit
-// target's own division helpers) can be compared with the hosted one line by line: number
+// The number work of the programs, run over many values so that the DOS build (floating point
+// in software, the 16-bit target's own division helpers) can be compared with the hosted one
+// line by line: number
 // text of singles and doubles, templates, textToNumber, floorOf, the viewer's single-precision
 // arithmetic, the random sequence, 64-bit division. Freestanding, for both builds.
 #pragma once
@@ -11,7 +12,7 @@
 #include "console/format.h"
 #include "console/screen.h"
 #include "console/text.h"
-#include "console/text_number.h"
+#include "console/text_to_number.h"
 #include "driftlog/entry.h"
 
 namespace number_checks {
@@ -61,7 +62,7 @@ inline void appendHex(Text& t, uint64_t v, int digits) {
   for (int i = digits - 1; i >= 0; --i)
     t.push(static_cast<console::Byte>("0123456789ABCDEF"[(v >> (4 * i)) & 15]));
 }
-// A NaN as NAN: the x87 makes a signalling NaN quiet when it loads one, which no text shows.
+// A NaN as NAN: which NaN an operation gives is no part of the programs' output.
 inline void appendBits(Text& t, float x) {
   t.push(' ');
   if (x != x) {
@@ -114,44 +115,14 @@ inline Text randomDecimal(Generator& g) {
   return t;
 }
 
-inline bool finite(float x) {
-  return (std::bit_cast<uint32_t>(x) & 0x7F800000u) != 0x7F800000u;
-}
-inline bool finite(double x) {
-  return (std::bit_cast<uint64_t>(x) & 0x7FF0000000000000ull) != 0x7FF0000000000000ull;
-}
-// Whether a decimal text lies at or beyond 10^308 (the largest double is 1.8 x 10^308).
-inline bool beyondDouble(TextView text) {
-  int integerDigits = 0, exponent = 0, sign = 1;
-  bool leading = true, point = false, inExponent = false;
-  for (char c : text) {
-    if (c == 'E') {
-      inExponent = true;
-    } else if (inExponent) {
-      if (c == '-') sign = -1;
-      if (c >= '0' && c <= '9') exponent = exponent * 10 + (c - '0');
-    } else if (c == '.') {
-      point = true;
-    } else if (c >= '0' && c <= '9') {
-      if (c != '0') leading = false;
-      if (!leading && !point) ++integerDigits;
-      if (leading && point && c == '0') --integerDigits;
-    }
-  }
-  return integerDigits + sign * exponent > 308;
-}
-
-// Quotients and products of two exact doubles that an x87 at 64 bits rounds twice, to one unit
-// off: the fast path of textToNumber.
+// Quotients and products of two exact doubles that a wider intermediate would round twice, to
+// one unit off: the fast path of textToNumber.
 constexpr TextView roundedTwiceAt64Bits[] = {"2778827106E-12", "119184280501E20", "11872317982E19",
                                              "721123E-16", "8397335632370404E-18"};
 
-// Runs every check; `line` takes each result line. DOSBox's x87 keeps its registers as
-// doubles: it loads a single NaN as an infinity and spoils an extended value beyond the range of
-// a double, so for it (`wholeRange` false) the checks leave out non-finite singles and doubles
-// and decimal texts beyond the largest double. No program value is either.
+// Runs every check over singles and doubles of every bit pattern; `line` takes each result line.
 template <typename Line>
-void run(Line&& line, int rounds, bool wholeRange) {
+void run(Line&& line, int rounds) {
   Unseen devices;
   console::Console con(console::Platform{devices, devices, devices, devices, devices});
   for (TextView text : roundedTwiceAt64Bits) {
@@ -162,14 +133,8 @@ void run(Line&& line, int rounds, bool wholeRange) {
   Generator g;
   for (int i = 0; i < rounds; ++i) {
     // Singles and doubles of every bit pattern: their text, floorOf, the templates.
-    float f = std::bit_cast<float>(g.next());
-    double d = std::bit_cast<double>(g.next64());
-    if (!wholeRange) {
-      while (!finite(f))
-        f = std::bit_cast<float>(g.next());
-      while (!finite(d))
-        d = std::bit_cast<double>(g.next64());
-    }
+    const float f = std::bit_cast<float>(g.next());
+    const double d = std::bit_cast<double>(g.next64());
     Text t = console::decimalText(f);
     appendBits(t, console::floorOf(f));
     t.push(' ');
@@ -208,9 +173,7 @@ void run(Line&& line, int rounds, bool wholeRange) {
     line(t);
 
     // Decimal text to double: the fast and the exact paths, and a round trip.
-    Text decimal = randomDecimal(g);
-    while (!wholeRange && beyondDouble(decimal))
-      decimal = randomDecimal(g);
+    const Text decimal = randomDecimal(g);
     t = decimal;
     appendBits(t, console::textToNumber(decimal));
     appendBits(t, console::textToNumber(console::decimalText(d)));

@@ -3,8 +3,8 @@
 # most 15 keys, the BIOS keyboard buffer's size, ending with Esc) the screen DOS is left with,
 # every cell's code and attribute and the cursor, equals the hosted program's final screen for
 # the same log and keys. Then the missing log (message, bell, no file created), starts from
-# screens that DOS left (the cursor on row 25 scrolls rows 1-24 first), and video modes that
-# are not 80-column colour text. All cases run in one DOSBox session.
+# screens that DOS left (the cursor on row 25 scrolls rows 1-24 first), video modes that are not
+# 80-column colour text of 25 rows, and display page 1. All cases run in one DOSBox session.
 . "$(dirname "$0")/dos_lib.bash" "$@"
 need_dos
 logwrite=$build/logwrite
@@ -164,11 +164,30 @@ mkdir -p "$drive/MODE02"
 cp "$drive/EMPTY/DRIFTFIX.LOG" "$drive/MODE02/"
 step MODE02 "C:\\VIDMODE.COM 02"$'\n'"C:\\KEYS.COM $(key_words Esc)"
 echo "C:\\VIDMODE.COM 03" >> "$work/steps.bat"
+# 80-column text of 50 rows (the 8 x 8 font) is refused the same way.
+cat >> "$work/steps.bat" << BAT
+cd \\EMPTY
+C:\\VIDMODE.COM 03 50
+C:\\DRIFTLOG.COM > C:\\OUT\\ROWS50.OUT
+if errorlevel 1 echo refused > C:\\OUT\\ROWS50.RC
+C:\\VIDMODE.COM 03
+BAT
+# On display page 1 the viewer starts from that page's screen and cursor and draws there.
+make_log PAGE1 sample
+(cd "$host/PAGE1" && "$hosted" driftlog "$host/PAGE1.scr" PgUp Up Esc) || fail "hosted run PAGE1"
+step PAGE1 "C:\\VIDMODE.COM 03 P1"$'\n'"C:\\KEYS.COM $(key_words PgUp Up Esc)"
+make_log PAGE1NO none
+start_screen "$drive/PAGE1NO.BIN" 12 30
+(cd "$host/PAGE1NO" && "$hosted" driftlog "$host/PAGE1NO.scr" --start "$drive/PAGE1NO.BIN") ||
+  fail "hosted run PAGE1NO"
+step PAGE1NO "C:\\VIDMODE.COM 03 P1"$'\n'"C:\\SCRCOPY.COM /L C:\\PAGE1NO.BIN"
+echo "C:\\VIDMODE.COM 03" >> "$work/steps.bat"
 
 dosbox_run || fail "the DOSBox run"
-echo "dosbox run: $dosbox_seconds s for $((${#cases[@]} + 9)) program runs"
+echo "dosbox run: $dosbox_seconds s for $((${#cases[@]} + 12)) program runs"
 
-for entry in "${cases[@]}" "NOLOG||" "DIRLOG||" "START1||" "START2||" "START3||" "START4||" "START5||"; do
+for entry in "${cases[@]}" "NOLOG||" "DIRLOG||" "START1||" "START2||" "START3||" "START4||" "START5||" \
+  "PAGE1||" "PAGE1NO||"; do
   IFS='|' read -r name recipe keys <<< "$entry"
   same_screen "$name: the DOS screen equals the hosted one" "$host/$name.scr" "$drive/OUT/$name.SCR"
 done
@@ -190,5 +209,8 @@ for mode in 01 13; do
   same "mode $mode: one line on standard output" "$refused" "$(tr -d '\r' < "$drive/OUT/MODE$mode.OUT")"
   same "mode $mode: exit code 1" "refused" "$(tr -d '\r ' < "$drive/OUT/MODE$mode.RC")"
 done
+same "50 rows: one line on standard output" "Driftlog: ** This program needs a text mode of 25 rows. **" \
+  "$(tr -d '\r' < "$drive/OUT/ROWS50.OUT")"
+same "50 rows: exit code 1" "refused" "$(tr -d '\r ' < "$drive/OUT/ROWS50.RC")"
 
 finish dos_driftlog

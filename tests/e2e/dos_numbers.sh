@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The programs' number work on DOS equals the hosted build's, line by line (number_checks.h):
-# the x87 computes in extended precision and the 386 has no 64-bit division, so the DOS build
-# could round or divide differently where the hosted one does not.
+# the DOS build computes its floating point in software and the 386 has no 64-bit division, so
+# it could round or divide differently where the hosted one does not.
 . "$(dirname "$0")/dos_lib.bash" "$@"
 need_dos
 rounds=3000
 cp "$dos_tests/NUMBERS.COM" "$drive/"
-"$build/tests/numbers_hosted" "$work/hosted.txt" "$rounds" DOSBOX || fail "the hosted checks"
-echo "C:\\NUMBERS.COM C:\\OUT\\NUMBERS.TXT $rounds DOSBOX" > "$work/steps.bat"
+"$build/tests/numbers_hosted" "$work/hosted.txt" "$rounds" || fail "the hosted checks"
+echo "C:\\NUMBERS.COM C:\\OUT\\NUMBERS.TXT $rounds" > "$work/steps.bat"
 dosbox_run || fail "the DOSBox run"
 echo "dosbox run: $dosbox_seconds s for $rounds rounds"
 if cmp -s "$work/hosted.txt" "$drive/OUT/NUMBERS.TXT"; then

@@ -59,11 +59,9 @@ class LineWriter {
 int writeLogText(std::FILE* out) {
   LogRecords log;
   if (!log.open()) return 1;
-  driftlog::Viewer viewer(log.console());
   LineWriter writer(out);
   const bool read = log.forEach([&](int64_t, driftlog::RecordBytes bytes) {
-    viewer.record = driftlog::decodeRecord(bytes);
-    driftlog::entryText(viewer.unseen, viewer.record, LineWriter::sink, &writer);
+    driftlog::entryText(log.console(), driftlog::decodeRecord(bytes), LineWriter::sink, &writer);
     return writer.error() == 0;
   });
   // What was written stays written, also when the log failed under us.

@@ -1,6 +1,5 @@
-// NUMBERS.COM FILE ROUNDS [DOSBOX]: the number checks (number_checks.h) on DOS, one line each
-// to FILE, with the machine set up as for the programs (runProgram: the x87 at double
-// precision). DOSBOX leaves out what DOSBox's emulated x87 cannot hold.
+// NUMBERS.COM FILE ROUNDS: the number checks (number_checks.h) on DOS, one line each to FILE,
+// with the machine set up as for the programs (runProgram).
 #include "platform/dos/program.h"
 #include "tests/dos/dos_tools.h"
 #include "tests/dos/number_checks.h"
@@ -40,7 +39,7 @@ void checks(console::Console&) {
     rounds = rounds * 10 + (c - '0');
   {
     Lines lines(file);
-    number_checks::run(lines, rounds, dos_tools::nextWord(tail) != "DOSBOX");
+    number_checks::run(lines, rounds);
   }
 }
 

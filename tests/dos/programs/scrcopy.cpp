@@ -1,6 +1,7 @@
-// SCRCOPY.COM FILE: writes the text buffer (4000 bytes, B800:0000, code and attribute of each
-// cell) and the cursor (row and column from 1, one byte each) to FILE.
-// SCRCOPY.COM /L FILE: the other way: the buffer and the cursor from such a file.
+// SCRCOPY.COM FILE: writes the display page shown (4000 bytes of the text buffer at B800:0000,
+// code and attribute of each cell) and its cursor (row and column from 1, one byte each) to
+// FILE.
+// SCRCOPY.COM /L FILE: the other way: the page and its cursor from such a file.
 #include "tests/dos/dos_tools.h"
 
 extern "C" const char programTag[] = "SCRCOPY: $";
@@ -10,15 +11,23 @@ namespace {
 constexpr uint16_t textBuffer = 0xB800;
 constexpr uint16_t cells = 2000;
 
+// The shown page: its number (for the BIOS's BH) and its start in the buffer.
+uint16_t page() {
+  return static_cast<uint16_t>(dos::peekByte(0x40, 0x62) << 8);
+}
+uint16_t pageOffset() {
+  return dos::peekWord(0x40, 0x4E);
+}
+
 void save(std::string_view name) {
   dos_tools::OutputFile out(name);
   uint16_t row[80];
   for (uint16_t r = 0; r < 25; ++r) {
     for (uint16_t c = 0; c < 80; ++c)
-      row[c] = dos::peekWord(textBuffer, static_cast<uint16_t>((r * 80 + c) * 2));
+      row[c] = dos::peekWord(textBuffer, static_cast<uint16_t>(pageOffset() + (r * 80 + c) * 2));
     out.write(row, sizeof row);
   }
-  dos::Registers cursor{0x0300};
+  dos::Registers cursor{0x0300, page()};
   dos::interrupt<0x10>(cursor);
   const unsigned char position[2] = {static_cast<unsigned char>((cursor.dx >> 8) + 1),
                                      static_cast<unsigned char>((cursor.dx & 0xFF) + 1)};
@@ -39,9 +48,9 @@ void load(std::string_view name) {
   dos::dosCall(0x3E00, handle);
   if (r.carry || r.ax != sizeof words) dos_tools::fail("SCRCOPY: a screen file has 4002 bytes");
   for (uint16_t i = 0; i < cells; ++i)
-    dos::pokeWord(textBuffer, static_cast<uint16_t>(i * 2), words[i]);
+    dos::pokeWord(textBuffer, static_cast<uint16_t>(pageOffset() + i * 2), words[i]);
   const uint16_t row = words[cells] & 0xFF, column = words[cells] >> 8;
-  dos::Registers cursor{0x0200, 0, 0, static_cast<uint16_t>(((row - 1) << 8) | (column - 1))};
+  dos::Registers cursor{0x0200, page(), 0, static_cast<uint16_t>(((row - 1) << 8) | (column - 1))};
   dos::interrupt<0x10>(cursor);
 }
 

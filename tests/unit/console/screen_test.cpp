@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "console/text.h"
 #include "tests/support/error_probe.h"
@@ -443,6 +444,47 @@ TEST_F(Screen, TheDisplayIsToldOnlyOfCellsThatChanged) {
   for (int r = 1; r <= 25; ++r) {
     for (int c = 1; c <= 80; ++c)
       ASSERT_EQ(tp.cell(r, c), console::cellAt(con, r, c));
+  }
+}
+
+// A row printed straight into the cells, as printText of its whole text would show it: whole
+// when it fits in 79 columns, else its first 78 characters and the mark; the rest of the row,
+// the window, the cursor behind the row and every other row as printText leaves them.
+TEST_F(Screen, PrintRowShowsARowWholeOrCutAndTouchesNoOtherRow) {
+  struct Case {
+    std::vector<std::string> pieces;  // printText each
+    std::string shown;
+    int column;  // the cursor's afterwards
+  } cases[] = {
+      {{"short ", "row"}, "short row", 10},
+      {{std::string(79, 'a')}, std::string(79, 'a'), 80},
+      {{std::string(80, 'b')}, std::string(78, 'b') + "\xAF", 80},
+      {{std::string(120, 'c'), "tail"}, std::string(78, 'c') + "\xAF", 80},
+      // The fit rule moves the second piece on: the columns it skipped show as blanks.
+      {{std::string(70, 'd'), std::string(20, 'e')},
+       std::string(70, 'd') + std::string(8, ' ') + "\xAF",
+       80},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shown);
+    console::setPrintWindow(con, 3, 23);
+    markRows(3, 23);
+    console::locate(con, 5, 1);
+    console::printText(con, std::string(80, 'x'));  // what the row printed over held
+    console::locate(con, 5, 1);
+    console::printRow(
+        con, 79, 0xAF,
+        [](console::Console& target, const void* context) {
+          for (const std::string& piece : *static_cast<const std::vector<std::string>*>(context))
+            console::printText(target, piece);
+        },
+        &c.pieces);
+    EXPECT_EQ(row(5), c.shown + std::string(80 - c.shown.size(), 'x'));
+    for (int r : {4, 6, 7})
+      EXPECT_EQ(row(r), mark(r));
+    expectCursor(5, c.column);
+    EXPECT_EQ(con.top, 3);
+    EXPECT_EQ(con.bottom, 23);
   }
 }
 

@@ -1,5 +1,5 @@
 #include "console/text.h"
-#include "console/text_number.h"
+#include "console/text_to_number.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,13 @@
 // textToNumber: decimal text to the nearest double, correctly rounded, without the C library.
-// An extended-precision estimate is checked against the exact decimal value with big integers
+// An estimate in double precision is checked against the exact decimal value with big integers
 // and moved to the right neighbour when it is off.
 #include <array>
 #include <bit>
 #include <cstdint>
 #include <limits>
 
-#include "console/text_number.h"
+#include "console/big_integer.h"
+#include "console/text_to_number.h"
 
 namespace console {
 
@@ -16,73 +17,13 @@ namespace {
 // lying above the kept ones.
 constexpr int maxDigits = Text::capacity;
 
-struct Decimal {
+// A decimal number as the text writes it: its significant digits and the power of ten.
+struct DecimalText {
   std::array<char, maxDigits> digits{};  // 0..9, no leading zeros
   int count = 0;
   long exponent = 0;    // value = digits x 10^exponent
   bool sticky = false;  // a nonzero digit was dropped
   bool negative = false;
-};
-
-// An unsigned integer of up to `limbs` x 32 bits, enough for every comparison made here.
-class BigInteger {
- public:
-  static constexpr int limbs = 160;
-
-  explicit BigInteger(uint64_t value) {
-    limb_[0] = static_cast<uint32_t>(value);
-    limb_[1] = static_cast<uint32_t>(value >> 32);
-    size_ = limb_[1] != 0 ? 2 : (limb_[0] != 0 ? 1 : 0);
-  }
-
-  void multiplyAdd(uint32_t factor, uint32_t addend) {
-    uint64_t carry = addend;
-    for (int i = 0; i < size_; ++i) {
-      const uint64_t product = static_cast<uint64_t>(limb_[i]) * factor + carry;
-      limb_[i] = static_cast<uint32_t>(product);
-      carry = product >> 32;
-    }
-    if (carry != 0 && size_ < limbs) limb_[size_++] = static_cast<uint32_t>(carry);
-  }
-
-  void multiplyByPowerOfFive(long n) {
-    constexpr uint32_t fiveTo13 = 1220703125u;
-    for (; n >= 13; n -= 13)
-      multiplyAdd(fiveTo13, 0);
-    uint32_t rest = 1;
-    for (; n > 0; --n)
-      rest *= 5;
-    multiplyAdd(rest, 0);
-  }
-
-  void shiftLeft(long bits) {
-    if (size_ == 0 || bits <= 0) return;
-    const int whole = static_cast<int>(bits / 32);
-    const int part = static_cast<int>(bits % 32);
-    int newSize = size_ + whole + 1;
-    if (newSize > limbs) newSize = limbs;
-    for (int i = newSize - 1; i >= 0; --i) {
-      const int from = i - whole;
-      uint32_t value = from >= 0 && from < size_ ? limb_[from] << part : 0;
-      if (part != 0 && from - 1 >= 0 && from - 1 < size_) value |= limb_[from - 1] >> (32 - part);
-      limb_[i] = value;
-    }
-    size_ = newSize;
-    while (size_ > 0 && limb_[size_ - 1] == 0)
-      --size_;
-  }
-
-  friend int compare(const BigInteger& a, const BigInteger& b) {
-    if (a.size_ != b.size_) return a.size_ < b.size_ ? -1 : 1;
-    for (int i = a.size_ - 1; i >= 0; --i) {
-      if (a.limb_[i] != b.limb_[i]) return a.limb_[i] < b.limb_[i] ? -1 : 1;
-    }
-    return 0;
-  }
-
- private:
-  std::array<uint32_t, limbs> limb_{};
-  int size_ = 0;
 };
 
 bool isBlank(char c) {
@@ -94,8 +35,8 @@ bool isDigit(char c) {
 }
 
 // Reads sign, digits, point and exponent; blanks anywhere inside are skipped.
-Decimal parse(TextView text) {
-  Decimal d;
+DecimalText readDecimalText(TextView text) {
+  DecimalText d;
   size_t i = 0;
   const size_t end = text.size();
   while (i < end && isBlank(text[i]))
@@ -125,7 +66,7 @@ Decimal parse(TextView text) {
       if (!afterPoint) ++d.exponent;
     }
   }
-  if (!anyDigit) return Decimal{};
+  if (!anyDigit) return DecimalText{};
   if (i < end && (text[i] == 'E' || text[i] == 'e' || text[i] == 'D' || text[i] == 'd')) {
     ++i;
     while (i < end && isBlank(text[i]))
@@ -146,10 +87,10 @@ Decimal parse(TextView text) {
   return d;
 }
 
-// 10^n in extended precision, by squaring (exact up to 10^27).
-long double powerOfTen(long n) {
-  long double result = 1.0L;
-  long double square = 10.0L;
+// 10^n by squaring (exact up to 10^22).
+double powerOfTen(long n) {
+  double result = 1.0;
+  double square = 10.0;
   while (n > 0) {
     if ((n & 1) != 0) result *= square;
     square *= square;
@@ -159,7 +100,7 @@ long double powerOfTen(long n) {
 }
 
 // The exact value of `d` against n x 2^f: -1, 0 or 1 (dropped digits count as more).
-int compareExact(const Decimal& d, uint64_t n, long f) {
+int compareExact(const DecimalText& d, uint64_t n, long f) {
   BigInteger a(0);
   for (int k = 0; k < d.count; ++k)
     a.multiplyAdd(10, static_cast<uint32_t>(d.digits[k]));
@@ -202,10 +143,9 @@ double stepDown(double x) {
   return std::bit_cast<double>(std::bit_cast<uint64_t>(x) - 1);
 }
 
-// m x 10^exponent in long double, the power applied in steps of at most 10^256 so that no
-// partial result leaves the range of a double: where long double is no wider than a double
-// (as on some emulated x87s), 10^300 and more would overflow and spoil the estimate.
-long double scaled(long double m, long exponent) {
+// m x 10^exponent, the power applied in steps of at most 10^256 so that no partial result
+// leaves the range of a double (10^300 and more would overflow and spoil the estimate).
+double scaled(double m, long exponent) {
   constexpr long step = 256;
   for (; exponent > step; exponent -= step)
     m *= powerOfTen(step);
@@ -215,9 +155,8 @@ long double scaled(long double m, long exponent) {
 }
 
 // Moves the estimate to the double nearest to the exact value, ties to even, one unit in the
-// last place a round. An estimate in extended precision is at most a unit off; one made in
-// double precision (an x87 set to 53 bits, or an emulated one) can be several units off.
-double correct(const Decimal& d, double x) {
+// last place a round; the estimate can be several units off.
+double correct(const DecimalText& d, double x) {
   constexpr double largest = std::numeric_limits<double>::max();
   if (x > largest) x = largest;
   for (int round = 0; round < 64; ++round) {
@@ -248,7 +187,7 @@ double correct(const Decimal& d, double x) {
 }  // namespace
 
 double textToNumber(TextView text) {
-  const Decimal d = parse(text);
+  const DecimalText d = readDecimalText(text);
   if (d.count == 0) return 0.0;
   const long magnitude = d.count + d.exponent;  // the value lies below 10^magnitude
   double value;
@@ -263,14 +202,13 @@ double textToNumber(TextView text) {
       mantissa = mantissa * 10 + static_cast<uint64_t>(d.digits[k]);
     const long exponent = d.exponent + (d.count - used);
     if (used == d.count && mantissa < (uint64_t{1} << 53) && exponent >= -22 && exponent <= 22) {
-      // Both operands are exact doubles, so one rounded operation gives the answer (on an x87
-      // only with its precision set to 53 bits; at 64 it is rounded twice).
+      // Both operands are exact doubles, so one rounded operation gives the answer.
       const double m = static_cast<double>(mantissa);
-      const auto p = static_cast<double>(powerOfTen(exponent < 0 ? -exponent : exponent));
+      const double p = powerOfTen(exponent < 0 ? -exponent : exponent);
       value = exponent < 0 ? m / p : m * p;
     } else {
       // An estimate from the first 19 digits, then the exact check.
-      value = correct(d, static_cast<double>(scaled(static_cast<long double>(mantissa), exponent)));
+      value = correct(d, scaled(static_cast<double>(mantissa), exponent));
     }
   }
   return d.negative ? -value : value;

@@ -1,0 +1,55 @@
+// Writing one value into one template field, through an output that gathers the characters
+// for the console's character output.
+#pragma once
+
+#include "console/console.h"
+#include "console/format.h"
+#include "console/runtime.h"
+#include "console/screen.h"
+#include "console/template_scan.h"
+
+namespace console::templates {
+
+// A template's output on its way to the console's character output: gathered a few dozen
+// characters at a time, so that runs of glyphs go out together. An error raised half-way shows
+// what was written before it, as character by character would.
+class Output {
+ public:
+  explicit Output(Console& con) : con_(con) {}
+  [[gnu::always_inline]] void put(Byte c) {
+    if (length_ == sizeof buffer_) flush();
+    buffer_[length_++] = static_cast<char>(c);
+  }
+  // A run of characters (a literal, a text value) at once.
+  void put(TextView run) {
+    if (run.size() > sizeof buffer_ - static_cast<size_t>(length_)) {
+      flush();
+      if (run.size() > sizeof buffer_) {
+        putText(con_, run);
+        return;
+      }
+    }
+    __builtin_memcpy(buffer_ + length_, run.data(), run.size());
+    length_ += static_cast<int>(run.size());
+  }
+
+  void flush() {
+    putText(con_, TextView(buffer_, static_cast<size_t>(length_)));
+    length_ = 0;
+  }
+  [[noreturn]] void fail(ErrorCode code) {
+    flush();
+    raiseError(con_, code);
+  }
+
+ private:
+  Console& con_;
+  char buffer_[64];
+  int length_ = 0;
+};
+
+// Writes the value into the field: a text field takes a text, a numeric field a number (else
+// "Type mismatch"); a numeric field of more than 24 positions is "Illegal function call".
+void writeField(Output& out, const Field& field, const Value& v);
+
+}  // namespace console::templates
