@@ -23,9 +23,12 @@ int writeLogText(std::FILE* out);
 // driftlog --csv: a header row, then one RFC 4180 row per record of the log, first to last,
 // CRLF line ends, UTF-8. Exit status as writeLogText's.
 int writeLogCsv(std::FILE* out);
-// The row of one record (record `number`), formatted on `con`, appended to `out`.
-void csvRow(console::Console& con, int64_t number, std::span<const console::Byte, 27> bytes,
-            std::string& out);
+// The most bytes that one row takes.
+inline constexpr size_t csvRowRoom = 1024;
+// Writes the row of one record (record `number`) at `out`, formatting its numbers on `con`;
+// returns the end of it.
+char* putCsvRow(console::Console& con, int64_t number, std::span<const console::Byte, 27> bytes,
+                char* out);
 
 // driftlog --summary: the log in "Name : value" lines, the residual drift between time sets,
 // and the table of the intervals. Exit status as writeLogText's.

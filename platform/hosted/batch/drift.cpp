@@ -161,23 +161,28 @@ std::string programText(const LogRecord& r) {
   return utf8Of(codes);
 }
 
-std::string numberText(console::Console& scratch, console::Value value) {
+char* putNumber(char* out, console::Console& scratch, console::Value value) {
   if (value.kind == console::Value::Kind::Int16 || value.kind == console::Value::Kind::Int32) {
     const console::Text text = value.kind == console::Value::Kind::Int16
                                    ? console::decimalText(static_cast<int16_t>(value.integer))
                                    : console::decimalText(value.integer);
-    const console::TextView digits = text.view();
-    return std::string(digits.substr(digits.front() == ' ' ? 1 : 0));
+    for (int i = text[0] == ' ' ? 1 : 0; i < text.length(); ++i)
+      *out++ = static_cast<char>(text[i]);
+    return out;
   }
   console::resetPrintWindow(scratch);
   console::printTemplate(scratch, wideField, std::span<const console::Value>(&value, 1));
   const int end = console::cellIndex(scratch.row, scratch.column);
-  std::string text;
   for (int i = 0; i < end; ++i) {
     const console::Byte code = scratch.cells[static_cast<size_t>(i)].code;
-    if (code != ' ') text.push_back(static_cast<char>(code));
+    if (code != ' ') *out++ = static_cast<char>(code);
   }
-  return text;
+  return out;
+}
+
+std::string numberText(console::Console& scratch, console::Value value) {
+  char text[32];
+  return std::string(text, putNumber(text, scratch, value));
 }
 
 std::string signedText(console::Console& scratch, console::Value value) {

@@ -53,6 +53,8 @@ std::string programText(const driftlog::LogRecord& record);
 // A number as the entries show it, with two decimals (an integer without), but with no padding,
 // "+" or "%": formatted by the console on `scratch`, so the digits are the screen's.
 std::string numberText(console::Console& scratch, console::Value value);
+// The same written at `out` (room for 32 bytes); returns the end of it.
+char* putNumber(char* out, console::Console& scratch, console::Value value);
 // The same with a "+" before a value that is not negative.
 std::string signedText(console::Console& scratch, console::Value value);
 

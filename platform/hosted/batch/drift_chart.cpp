@@ -125,6 +125,10 @@ class Chart {
   void correctionPanel(const Panel& p, const Thinned<ValueMark>& marks, const char* name);
   void eventMarks(const Panel& p);
   void setTitle(const SetMark& m);
+  // A line across the plot at height `at`, with a title when `title` is not empty.
+  void across(const char* cls, double at, const std::string& title);
+  // A line of text in the plot's top left corner, where it has nothing to show.
+  void note(const Panel& p, const char* text);
 
   DriftAccount& a_;
   int64_t origin_ = 0;
@@ -159,6 +163,18 @@ void Chart::frame(const Panel& p, const std::string& title, const std::string& u
   }
 }
 
+void Chart::across(const char* cls, double at, const std::string& title) {
+  const std::string height = coordinate(at);
+  svg_ += std::string("<line class=\"") + cls + "\" x1=\"" + std::to_string(plotLeft) + "\" x2=\"" +
+          std::to_string(plotRight) + "\" y1=\"" + height + "\" y2=\"" + height +
+          (title.empty() ? "\"/>\n" : "\"><title>" + escaped(title) + "</title></line>\n");
+}
+
+void Chart::note(const Panel& p, const char* text) {
+  svg_ += "<text class=\"note\" x=\"" + std::to_string(plotLeft + 12) + "\" y=\"" +
+          std::to_string(p.top + 20) + "\">" + text + "</text>\n";
+}
+
 void Chart::disabledShading(const Panel& p) {
   std::vector<Span> spells = a_.disabledMarks.marks();
   if (a_.disabledOpen && a_.disabledSince && a_.latestTime)
@@ -188,10 +204,7 @@ void Chart::setTitle(const SetMark& m) {
 void Chart::errorPanel(const Panel& p) {
   frame(p, "Clock error at each time set", "error (s)");
   disabledShading(p);
-  const double zero = y(p, 0);
-  svg_ += "<line class=\"zero\" x1=\"" + std::to_string(plotLeft) + "\" x2=\"" +
-          std::to_string(plotRight) + "\" y1=\"" + coordinate(zero) + "\" y2=\"" +
-          coordinate(zero) + "\"/>\n";
+  across("zero", y(p, 0), "");
   for (const Thinned<SetMark>* marks : {&a_.codedSets, &a_.percentSets}) {
     for (const SetMark& m : marks->marks()) {
       const double cx = x(m.time);
@@ -263,13 +276,9 @@ void Chart::eventMarks(const Panel& p) {
 void Chart::driftPanel(const Panel& p) {
   frame(p, "Residual drift of each used interval", "drift (s/day)");
   disabledShading(p);
-  const double zero = y(p, 0);
-  svg_ += "<line class=\"zero\" x1=\"" + std::to_string(plotLeft) + "\" x2=\"" +
-          std::to_string(plotRight) + "\" y1=\"" + coordinate(zero) + "\" y2=\"" +
-          coordinate(zero) + "\"/>\n";
+  across("zero", y(p, 0), "");
   if (a_.used == 0) {
-    svg_ += "<text class=\"note\" x=\"" + std::to_string(plotLeft + 12) + "\" y=\"" +
-            std::to_string(p.top + 20) + "\">No interval is used: no residual drift.</text>\n";
+    note(p, "No interval is used: no residual drift.");
     return;
   }
   for (const Span& d : a_.drifts.marks()) {
@@ -281,12 +290,9 @@ void Chart::driftPanel(const Panel& p) {
             "): " + signedText(a_.scratch, Value::doubleValue(d.value)) + " s/day</title></line>\n";
   }
   const double rate = a_.errorSum / a_.daysSum;
-  const std::string at = coordinate(y(p, rate));
   const std::string text =
       "all used: " + signedText(a_.scratch, Value::doubleValue(rate)) + " s/day";
-  svg_ += "<line class=\"residual\" x1=\"" + std::to_string(plotLeft) + "\" x2=\"" +
-          std::to_string(plotRight) + "\" y1=\"" + at + "\" y2=\"" + at +
-          "\"><title>Residual drift " + text + "</title></line>\n";
+  across("residual", y(p, rate), "Residual drift " + text);
   svg_ += "<text class=\"legend-text\" text-anchor=\"end\" x=\"" + std::to_string(plotRight - 6) +
           "\" y=\"" + std::to_string(p.top + 14) + "\">dashed: " + escaped(text) + "</text>\n";
 }
@@ -296,8 +302,7 @@ void Chart::correctionPanel(const Panel& p, const Thinned<ValueMark>& marks, con
   disabledShading(p);
   const std::vector<ValueMark> values = marks.marks();
   if (values.empty()) {
-    svg_ += "<text class=\"note\" x=\"" + std::to_string(plotLeft + 12) + "\" y=\"" +
-            std::to_string(p.top + 20) + "\">Not in the log.</text>\n";
+    note(p, "Not in the log.");
     return;
   }
   // Each value holds from its record until the next one; the last one to the log's end.

@@ -9,6 +9,7 @@
 #include "platform/hosted/batch/drift.h"
 #include "platform/hosted/batch/log_records.h"
 #include "platform/hosted/batch/output.h"
+#include "platform/hosted/terminal/cp437.h"
 
 namespace hosted {
 
@@ -21,102 +22,156 @@ constexpr std::string_view header =
     "record,time,kind,program,clock_was,error_s,set_code,warm_percent,warm_correction,"
     "cool_correction,adjust,inactive_hours,version,serial,raw\r\n";
 
-// The columns of one row, each empty unless the record's kind gives it.
-struct Row {
-  std::string program, clockWas, error, setCode, warmPercent, warmCorrection, coolCorrection,
-      adjust, inactiveHours, version, serial;
+// The columns behind the kind, in their order.
+enum Column {
+  Program = 3,
+  ClockWas,
+  Error,
+  SetCode,
+  WarmPercent,
+  WarmCorrection,
+  CoolCorrection,
+  Adjust,
+  InactiveHours,
+  Version,
+  Serial,
+  Raw,
 };
 
-void putDigits(std::string& out, int value, int width) {
-  char digits[8];
-  for (int i = width - 1; i >= 0; --i) {
-    digits[i] = static_cast<char>('0' + value % 10);
-    value /= 10;
+// Writes a row's fields left to right; a column that is skipped stays empty.
+class RowWriter {
+ public:
+  RowWriter(char* out, console::Console& con) : out_(out), con_(con) {}
+
+  // Starts the field of `column`, after the empty ones before it.
+  RowWriter& at(Column column) {
+    while (column_ < column) {
+      *out_++ = ',';
+      ++column_;
+    }
+    return *this;
   }
-  out.append(digits, static_cast<size_t>(width));
-}
+  void text(std::string_view t) {
+    for (char c : t)
+      *out_++ = c;
+  }
+  void number(Value v) { out_ = putNumber(out_, con_, v); }
+  void single(int16_t v) { number(Value::singleValue(driftlog::quotient100(v))); }
+  void real(int32_t v) { number(Value::doubleValue(driftlog::quotient100(v))); }
+  void twoDigits(float part) { text(console::twoDigits(con_, static_cast<int32_t>(part))); }
+  void digits(int value, int width) {
+    for (int i = width - 1; i >= 0; --i) {
+      out_[i] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+    out_ += width;
+  }
+  void count(int64_t n) { out_ = std::to_chars(out_, out_ + 24, n).ptr; }
+
+  // The name as RFC 4180 writes it: quoted, its quotes doubled, when it holds a comma or a
+  // quote (CR and LF, being control bytes, are "_" by then).
+  void program(const LogRecord& r) {
+    char codes[8];
+    int n = 0;
+    for (console::Byte c : r.programName) {
+      if (c == 0) break;
+      codes[n++] = static_cast<char>(c < 32 ? '_' : c);
+    }
+    const std::string_view name(codes, static_cast<size_t>(n));
+    if (name.find_first_of(",\"") == std::string_view::npos) {
+      out_ = putUtf8(out_, name);
+      return;
+    }
+    *out_++ = '"';
+    for (char c : name) {
+      if (c == '"') *out_++ = '"';
+      out_ = putUtf8(out_, std::string_view(&c, 1));
+    }
+    *out_++ = '"';
+  }
+
+  void raw(driftlog::RecordBytes bytes) {
+    static constexpr char hex[] = "0123456789abcdef";
+    for (console::Byte b : bytes) {
+      *out_++ = hex[b >> 4];
+      *out_++ = hex[b & 15];
+    }
+    *out_++ = '\r';
+    *out_++ = '\n';
+  }
+
+  char* end() const { return out_; }
+  console::Console& console() { return con_; }
+
+ private:
+  char* out_;
+  console::Console& con_;
+  int column_ = 2;
+};
 
 // "1993-05-17T14:03:22.45" from the record's own parts, or nothing when they are no real time.
-void putTime(std::string& out, const LogRecord& r) {
+void putTime(RowWriter& w, const LogRecord& r) {
   if (!timeOf(r)) return;
-  putDigits(out, r.year, 4);
-  out.push_back('-');
-  putDigits(out, r.month, 2);
-  out.push_back('-');
-  putDigits(out, r.day, 2);
-  out.push_back('T');
-  putDigits(out, r.hour, 2);
-  out.push_back(':');
-  putDigits(out, r.minute, 2);
-  out.push_back(':');
-  putDigits(out, r.second, 2);
-  out.push_back('.');
-  putDigits(out, r.hundredths, 2);
+  w.digits(r.year, 4);
+  w.text("-");
+  w.digits(r.month, 2);
+  w.text("-");
+  w.digits(r.day, 2);
+  w.text("T");
+  w.digits(r.hour, 2);
+  w.text(":");
+  w.digits(r.minute, 2);
+  w.text(":");
+  w.digits(r.second, 2);
+  w.text(".");
+  w.digits(r.hundredths, 2);
 }
 
-// A field as RFC 4180 writes it: quoted, its quotes doubled, when it holds a comma, a quote, CR
-// or LF.
-void putField(std::string& out, const std::string& field) {
-  if (field.find_first_of(",\"\r\n") == std::string::npos) {
-    out += field;
-    return;
-  }
-  out.push_back('"');
-  for (char c : field) {
-    if (c == '"') out.push_back('"');
-    out.push_back(c);
-  }
-  out.push_back('"');
-}
-
-void fillRow(console::Console& con, const LogRecord& r, Kind kind, Row& row) {
-  const auto single = [&](int16_t v) {
-    return numberText(con, Value::singleValue(driftlog::quotient100(v)));
-  };
-  const auto real = [&](int32_t v) {
-    return numberText(con, Value::doubleValue(driftlog::quotient100(v)));
-  };
+void putFields(RowWriter& w, const LogRecord& r, Kind kind) {
   switch (kind) {
     case Kind::InitCorrections:
-      row.warmCorrection = single(r.valueA);
-      row.coolCorrection = real(r.longValue);
+      w.at(WarmCorrection).single(r.valueA);
+      w.at(CoolCorrection).real(r.longValue);
       break;
     case Kind::StartCool:
     case Kind::StartWarm:
-      row.adjust = real(r.longValue);
-      row.inactiveHours = numberText(con, Value::singleValue(driftlog::inactivityHours(r.valueC)));
+      w.at(Adjust).real(r.longValue);
+      w.at(InactiveHours).number(Value::singleValue(driftlog::inactivityHours(r.valueC)));
       // The entry names the version only for these values.
-      if (r.valueA > 200 || r.valueA < -200) row.version = single(r.valueA);
+      if (r.valueA > 200 || r.valueA < -200) w.at(Version).single(r.valueA);
       break;
     case Kind::Enabled:
-      row.inactiveHours = numberText(con, Value::singleValue(driftlog::inactivityHours(r.valueC)));
+      w.at(InactiveHours).number(Value::singleValue(driftlog::inactivityHours(r.valueC)));
       break;
     case Kind::CmosNormalize:
-      row.adjust = real(r.longValue);
+      w.at(Adjust).real(r.longValue);
       break;
     case Kind::TimeSet: {
-      row.program = programText(r);
+      w.at(Program).program(r);
       const driftlog::ClockWas was = driftlog::clockWas(r);
-      for (float part : {was.hh, was.mm, was.ss, was.cc}) {
-        if (!row.clockWas.empty()) row.clockWas.push_back(row.clockWas.size() == 8 ? '.' : ':');
-        row.clockWas += console::twoDigits(con, static_cast<int32_t>(part)).view();
-      }
-      row.error = numberText(con, Value::singleValue(driftlog::timeSetError(r)));
+      w.at(ClockWas).twoDigits(was.hh);
+      w.text(":");
+      w.twoDigits(was.mm);
+      w.text(":");
+      w.twoDigits(was.ss);
+      w.text(".");
+      w.twoDigits(was.cc);
+      w.at(Error).number(Value::singleValue(driftlog::timeSetError(r)));
       if (const char* code = setCodeName(r.valueC)) {
-        row.setCode = code;
+        w.at(SetCode).text(code);
       } else {
-        row.warmPercent = numberText(con, Value::int16(r.valueC));
-        row.warmCorrection = single(r.valueB);
-        row.coolCorrection = single(r.valueA);
+        w.at(WarmPercent).number(Value::int16(r.valueC));
+        w.at(WarmCorrection).single(r.valueB);
+        w.at(CoolCorrection).single(r.valueA);
       }
       break;
     }
     case Kind::DateSet:
-      row.program = programText(r);
+      w.at(Program).program(r);
       if (r.valueA != 0 && r.valueC != 0) {
-        row.version = single(r.valueA);
-        row.serial = numberText(con, Value::int16(r.valueB));
-        row.serial += console::padDigits(con, r.valueC, 5).view();
+        w.at(Version).single(r.valueA);
+        w.at(Serial).number(Value::int16(r.valueB));
+        w.text(console::padDigits(w.console(), r.valueC, 5));
       }
       break;
     default:
@@ -126,43 +181,27 @@ void fillRow(console::Console& con, const LogRecord& r, Kind kind, Row& row) {
 
 }  // namespace
 
-void csvRow(console::Console& con, int64_t number, driftlog::RecordBytes bytes, std::string& out) {
+char* putCsvRow(console::Console& con, int64_t number, driftlog::RecordBytes bytes, char* out) {
   const LogRecord r = driftlog::decodeRecord(bytes);
   const Kind kind = kindOf(r);
-  Row row;
-  fillRow(con, r, kind, row);
-  char digits[24];
-  out.append(digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr -
-                                         digits));
-  out.push_back(',');
-  putTime(out, r);
-  out.push_back(',');
-  out += kindName(kind);
-  for (const std::string* field : {&row.program, &row.clockWas, &row.error, &row.setCode,
-                                   &row.warmPercent, &row.warmCorrection, &row.coolCorrection,
-                                   &row.adjust, &row.inactiveHours, &row.version, &row.serial}) {
-    out.push_back(',');
-    putField(out, *field);
-  }
-  out.push_back(',');
-  static constexpr char hex[] = "0123456789abcdef";
-  for (console::Byte b : bytes) {
-    out.push_back(hex[b >> 4]);
-    out.push_back(hex[b & 15]);
-  }
-  out += "\r\n";
+  RowWriter w(out, con);
+  w.count(number);
+  w.text(",");
+  putTime(w, r);
+  w.text(",");
+  w.text(kindName(kind));
+  putFields(w, r, kind);
+  w.at(Raw).raw(bytes);
+  return w.end();
 }
 
 int writeLogCsv(std::FILE* out) {
   LogRecords log;
   if (!log.open()) return 1;
-  OutputBuffer buffer(out, 0);
+  OutputBuffer buffer(out, csvRowRoom);
   buffer.append(header);
-  std::string row;
   const bool read = log.forEach([&](int64_t number, driftlog::RecordBytes bytes) {
-    row.clear();
-    csvRow(log.console(), number, bytes, row);
-    buffer.append(row);
+    buffer.commit(putCsvRow(log.console(), number, bytes, buffer.reserve(csvRowRoom)));
     return !buffer.failed();
   });
   return buffer.finish(read, "CSV");

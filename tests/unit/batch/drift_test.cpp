@@ -31,12 +31,13 @@ std::string hexOf(const std::string& bytes) {
 std::string rowOf(const std::string& line) {
   const std::string bytes = driftlog_test::log(line + "\n");
   hosted::LogRecords log;
-  std::string row;
-  hosted::csvRow(log.console(), 7,
-                 driftlog::RecordBytes(reinterpret_cast<const console::Byte*>(bytes.data()),
-                                       driftlog::recordLength),
-                 row);
-  return row;
+  char row[hosted::csvRowRoom];
+  const char* end = hosted::putCsvRow(
+      log.console(), 7,
+      driftlog::RecordBytes(reinterpret_cast<const console::Byte*>(bytes.data()),
+                            driftlog::recordLength),
+      row);
+  return std::string(row, static_cast<size_t>(end - row));
 }
 
 TEST(LogCsv, EveryColumnOfEveryKind) {
