@@ -193,7 +193,6 @@ std::string signedText(console::Console& scratch, console::Value value) {
 
 template <class Mark>
 void Thinned<Mark>::add(const Mark& mark, double value) {
-  ++seen_;
   const Slot slot{mark, value};
   if (bucketed_) {
     addToBucket(slot);

@@ -101,7 +101,6 @@ class Thinned {
   void add(const Mark& mark, double value);
   // The kept marks in time order.
   std::vector<Mark> marks() const;
-  size_t seen() const { return seen_; }
 
  private:
   struct Slot {
@@ -115,7 +114,6 @@ class Thinned {
   void widen();
 
   size_t limit_;
-  size_t seen_ = 0;
   std::vector<Slot> all_;
   bool bucketed_ = false;
   int64_t origin_ = 0, width_ = 1;

@@ -205,6 +205,8 @@ void Chart::errorPanel(const Panel& p) {
   frame(p, "Clock error at each time set", "error (s)");
   disabledShading(p);
   across("zero", y(p, 0), "");
+  if (a_.codedSets.marks().empty() && a_.percentSets.marks().empty())
+    note(p, "No time set with a real time stamp.");
   for (const Thinned<SetMark>* marks : {&a_.codedSets, &a_.percentSets}) {
     for (const SetMark& m : marks->marks()) {
       const double cx = x(m.time);

@@ -1,6 +1,8 @@
 // driftlog --csv.
 #include <charconv>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "console/format.h"
 #include "driftlog/entry.h"
@@ -38,6 +40,42 @@ enum Column {
   Raw,
 };
 
+// The texts of the numbers that one 16-bit field gives, each formatted on its first use: a log
+// repeats few of them, and formatting a real costs more than all the rest of a row.
+class FieldTexts {
+ public:
+  using Make = Value (*)(int16_t);
+  explicit FieldTexts(Make make) : make_(make), entries_(65536) {}
+
+  char* put(char* out, console::Console& con, int16_t v) {
+    Entry& e = entries_[static_cast<uint16_t>(v)];
+    if (e.length == 0) {
+      char text[32];
+      const char* end = putNumber(text, con, make_(v));
+      e.length = static_cast<uint8_t>(end - text);
+      std::memcpy(e.text, text, e.length);
+    }
+    std::memcpy(out, e.text, e.length);
+    return out + e.length;
+  }
+
+ private:
+  // Every text holds at least "0.00", so a length of 0 marks one not made yet.
+  struct Entry {
+    uint8_t length = 0;
+    char text[15];
+  };
+  Make make_;
+  std::vector<Entry> entries_;
+};
+
+Value hundredths(int16_t v) {
+  return Value::singleValue(driftlog::quotient100(v));
+}
+Value hours(int16_t c) {
+  return Value::singleValue(driftlog::inactivityHours(c));
+}
+
 // Writes a row's fields left to right; a column that is skipped stays empty.
 class RowWriter {
  public:
@@ -56,7 +94,14 @@ class RowWriter {
       *out_++ = c;
   }
   void number(Value v) { out_ = putNumber(out_, con_, v); }
-  void single(int16_t v) { number(Value::singleValue(driftlog::quotient100(v))); }
+  void single(int16_t v) {
+    static FieldTexts texts(hundredths);
+    out_ = texts.put(out_, con_, v);
+  }
+  void inactivity(int16_t c) {
+    static FieldTexts texts(hours);
+    out_ = texts.put(out_, con_, c);
+  }
   void real(int32_t v) { number(Value::doubleValue(driftlog::quotient100(v))); }
   void twoDigits(float part) { text(console::twoDigits(con_, static_cast<int32_t>(part))); }
   void digits(int value, int width) {
@@ -136,12 +181,12 @@ void putFields(RowWriter& w, const LogRecord& r, Kind kind) {
     case Kind::StartCool:
     case Kind::StartWarm:
       w.at(Adjust).real(r.longValue);
-      w.at(InactiveHours).number(Value::singleValue(driftlog::inactivityHours(r.valueC)));
+      w.at(InactiveHours).inactivity(r.valueC);
       // The entry names the version only for these values.
       if (r.valueA > 200 || r.valueA < -200) w.at(Version).single(r.valueA);
       break;
     case Kind::Enabled:
-      w.at(InactiveHours).number(Value::singleValue(driftlog::inactivityHours(r.valueC)));
+      w.at(InactiveHours).inactivity(r.valueC);
       break;
     case Kind::CmosNormalize:
       w.at(Adjust).real(r.longValue);

@@ -32,11 +32,11 @@ std::string rowOf(const std::string& line) {
   const std::string bytes = driftlog_test::log(line + "\n");
   hosted::LogRecords log;
   char row[hosted::csvRowRoom];
-  const char* end = hosted::putCsvRow(
-      log.console(), 7,
-      driftlog::RecordBytes(reinterpret_cast<const console::Byte*>(bytes.data()),
-                            driftlog::recordLength),
-      row);
+  const char* end =
+      hosted::putCsvRow(log.console(), 7,
+                        driftlog::RecordBytes(reinterpret_cast<const console::Byte*>(bytes.data()),
+                                              driftlog::recordLength),
+                        row);
   return std::string(row, static_cast<size_t>(end - row));
 }
 
@@ -192,6 +192,33 @@ TEST(DriftAccount, WhichIntervalsAreUsed) {
   Account off("1993-05-10 08:00:00.00 disabled\n" + first + "1993-05-11 12:00:00.00" + ahead);
   ASSERT_EQ(off.account.intervals, 1);
   EXPECT_STREQ(off.account.latest.front().unused, "disabled");
+}
+
+TEST(Thinned, AllMarksWhileFewThenEachBucketsExtremes) {
+  hosted::Thinned<hosted::ValueMark> few(100);
+  for (int i = 0; i < 100; ++i)
+    few.add(hosted::ValueMark{i + 1, int64_t{1000} * (99 - i), i % 7 * 1.0}, i % 7 * 1.0);
+  const std::vector<hosted::ValueMark> all = few.marks();
+  ASSERT_EQ(all.size(), 100u);
+  EXPECT_EQ(all.front().record, 100);  // in time order, not in the order given
+  // A million marks over a growing range, one high and one low spike among them.
+  hosted::Thinned<hosted::ValueMark> many(100);
+  for (int i = 0; i < 1000000; ++i) {
+    const double v = i == 123456 ? 1e6 : i == 654321 ? -1e6 : (i % 10) * 0.1;
+    many.add(hosted::ValueMark{i + 1, int64_t{i} * 100, v}, v);
+  }
+  const std::vector<hosted::ValueMark> kept = many.marks();
+  EXPECT_LE(kept.size(), 100u);
+  EXPECT_GE(kept.size(), 40u);
+  bool high = false, low = false;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    high = high || kept[i].record == 123457;
+    low = low || kept[i].record == 654322;
+    if (i > 0) {
+      EXPECT_LE(kept[i - 1].time, kept[i].time);
+    }
+  }
+  EXPECT_TRUE(high && low);
 }
 
 // The summary lines of the log that `description` describes.
