@@ -52,7 +52,7 @@ summary=$(cd "$work/many" && "$driftlog" --summary)
 check "--summary: the known drift" \
   grep -qxF "Residual drift: +1.50 s/day over 7.50 days (5 of 7 intervals)" <<< "$summary"
 check "--summary: the intervals' drifts" \
-  grep -qxF "Interval drifts   : median +1.50 s/day, +1.50 to +1.50 s/day" <<< "$summary"
+  grep -qxF "Interval drifts    : median +1.50 s/day, +1.50 to +1.50 s/day" <<< "$summary"
 check "--summary: the disabled interval left out" \
   grep -qE "^1993-06-07 00:00  1993-06-08 00:00 +1.00 +\+50.00 +disabled$" <<< "$summary"
 

@@ -19,7 +19,7 @@ using console::Value;
 
 // "Name : value", the names in one column.
 std::string named(const std::string& name, const std::string& value) {
-  constexpr size_t width = 17;
+  constexpr size_t width = 18;
   std::string line = name;
   if (line.size() < width) line.append(width - line.size(), ' ');
   line += value.empty() ? " :" : " : " + value;
@@ -48,7 +48,7 @@ size_t columnsOf(const std::string& text) {
 // A sub-list: "  name : value" lines, the names in a column as wide as the longest.
 void addList(std::vector<std::string>& lines,
              const std::vector<std::pair<std::string, int64_t>>& items) {
-  size_t width = 15;
+  size_t width = 16;
   for (const auto& [name, n] : items)
     width = std::max(width, columnsOf(name));
   for (const auto& [name, n] : items) {

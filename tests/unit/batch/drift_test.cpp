@@ -242,7 +242,7 @@ TEST(DriftSummary, TheHeadlineIsTheSumOfErrorsOverTheSumOfDays) {
       "1993-05-12 00:00:00.00 timeset long=200 c=50 name=NET\n"
       "1993-05-12 06:00:00.00 timeset long=2200000 c=-4 name=NET\n");
   EXPECT_TRUE(hasLine(lines, "Residual drift: +2.00 s/day over 1.50 days (2 of 3 intervals)"));
-  EXPECT_TRUE(hasLine(lines, "Interval drifts   : median +2.50 s/day, +1.00 to +4.00 s/day"));
+  EXPECT_TRUE(hasLine(lines, "Interval drifts    : median +2.50 s/day, +1.00 to +4.00 s/day"));
   for (const std::string& line : lines)
     EXPECT_LT(line.size(), 80u) << line;
 }
