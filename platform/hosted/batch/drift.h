@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstdio>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -186,6 +188,10 @@ struct DriftAccount {
 class LogRecords;
 // Gives `account` every record of the opened log; false when the log failed (the message is out).
 bool readAccount(LogRecords& log, DriftAccount& account);
+// Opens the log, gives an account every record, and writes what `make` makes of it to `out`;
+// the exit status as driftlog --text's (`what` names the output in a write error).
+int writeAccount(std::FILE* out, const char* what,
+                 const std::function<std::string(DriftAccount&)>& make);
 // The summary's lines, without line ends.
 std::vector<std::string> summaryLines(DriftAccount& account);
 

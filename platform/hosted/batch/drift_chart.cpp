@@ -400,13 +400,7 @@ std::string Chart::page() {
 }  // namespace
 
 int writeDriftChart(std::FILE* out) {
-  LogRecords log;
-  if (!log.open()) return 1;
-  DriftAccount account(log.console());
-  const bool read = readAccount(log, account);
-  OutputBuffer buffer(out, 0);
-  if (read) buffer.append(Chart(account).page());
-  return buffer.finish(read, "chart");
+  return writeAccount(out, "chart", [](DriftAccount& account) { return Chart(account).page(); });
 }
 
 }  // namespace hosted

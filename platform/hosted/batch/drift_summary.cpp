@@ -1,6 +1,7 @@
 // driftlog --summary, and the lines of the summary that the chart shows too.
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -98,6 +99,18 @@ bool readAccount(LogRecords& log, DriftAccount& account) {
   });
   account.finish();
   return read;
+}
+
+int writeAccount(std::FILE* out, const char* what,
+                 const std::function<std::string(DriftAccount&)>& make) {
+  LogRecords log;
+  if (!log.open()) return 1;
+  DriftAccount account(log.console());
+  const bool read = readAccount(log, account);
+  OutputBuffer buffer(out, 0);
+  // Nothing of a log that failed under us: a summary of part of it would mislead.
+  if (read) buffer.append(make(account));
+  return buffer.finish(read, what);
 }
 
 std::vector<std::string> summaryLines(DriftAccount& a) {
@@ -206,18 +219,14 @@ std::vector<std::string> summaryLines(DriftAccount& a) {
 }
 
 int writeDriftSummary(std::FILE* out) {
-  LogRecords log;
-  if (!log.open()) return 1;
-  DriftAccount account(log.console());
-  const bool read = readAccount(log, account);
-  OutputBuffer buffer(out, 0);
-  if (read) {
+  return writeAccount(out, "summary", [](DriftAccount& account) {
+    std::string text;
     for (const std::string& line : summaryLines(account)) {
-      buffer.append(line);
-      buffer.append("\n");
+      text += line;
+      text += '\n';
     }
-  }
-  return buffer.finish(read, "summary");
+    return text;
+  });
 }
 
 }  // namespace hosted
