@@ -63,13 +63,6 @@ void printCode(Console& con, int code) {
   console::printText(con, console::charText(con, code));
 }
 
-float quotient100(int16_t v) {
-  return static_cast<float>(v) / 100.0f;
-}
-double quotient100(int32_t v) {
-  return static_cast<double>(v) / 100.0;
-}
-
 bool isKind(const LogRecord& r, RecordKind kind) {
   return r.kind == static_cast<Byte>(kind);
 }
@@ -80,6 +73,11 @@ using RowPrinter = void (*)(Console&, const LogRecord&);
 // from there to the cursor (a row wider than the screen has wrapped onto the rows below it, and
 // stands whole in the cells).
 int formatRow(Console& scratch, const LogRecord& record, RowPrinter printRow) {
+  // A text that the fit rule moves to the next row skips cells, which must not show what an
+  // earlier row left in them.
+  const int previous = console::cellIndex(scratch.row, scratch.column);
+  for (int i = 0; i < previous; ++i)
+    scratch.cells[static_cast<size_t>(i)] = console::Cell{};
   console::resetPrintWindow(scratch);
   printRow(scratch, record);
   return console::cellIndex(scratch.row, scratch.column);
@@ -138,15 +136,7 @@ void inactivityRow(Console& con, const LogRecord& r) {
 void timeSetFirstRow(Console& con, const LogRecord& r) {
   const float error = timeSetError(r);
   printTimestamp(con, r);
-  // The old time, taken apart in single precision as the writer's own arithmetic does.
-  float x = static_cast<float>(r.longValue);
-  const float hh = console::floorOf(x / 360000.0f);
-  x = x - hh * 360000.0f;
-  const float mm = console::floorOf(x / 6000.0f);
-  x = x - mm * 6000.0f;
-  const float ss = console::floorOf(x / 100.0f);
-  x = x - ss * 100.0f;
-  const float cc = x;
+  const auto [hh, mm, ss, cc] = clockWas(r);
   console::printText(con, timeSetLead);
   console::printText(con, timeSetText);
   printCode(con, 34);
@@ -323,8 +313,7 @@ void printTimestamp(Console& con, const LogRecord& r) {
 
 void printInactivity(Console& con, int16_t c) {
   console::printText(con, continuationIndent);
-  const float hours = static_cast<float>(c) * (1.0f / 180.0f);
-  console::printTemplate(con, inactivityTemplate, Value::singleValue(hours));
+  console::printTemplate(con, inactivityTemplate, Value::singleValue(inactivityHours(c)));
   if (c == 0 || c > 180) console::printText(con, "s");
   console::printText(con, ".");
 }
@@ -381,6 +370,18 @@ float hundredthsToSeconds(int64_t hundredths) {
   const uint32_t bits = (negative ? 0x80000000u : 0u) |
                         (static_cast<uint32_t>(scale + 25 + 127) << 23) | (significand & 0x7FFFFFu);
   return std::bit_cast<float>(bits);
+}
+
+ClockWas clockWas(const LogRecord& r) {
+  // Taken apart in single precision, as the writer's own arithmetic does.
+  float x = static_cast<float>(r.longValue);
+  const float hh = console::floorOf(x / 360000.0f);
+  x = x - hh * 360000.0f;
+  const float mm = console::floorOf(x / 6000.0f);
+  x = x - mm * 6000.0f;
+  const float ss = console::floorOf(x / 100.0f);
+  x = x - ss * 100.0f;
+  return {hh, mm, ss, x};
 }
 
 float timeSetError(const LogRecord& r) {

@@ -33,6 +33,22 @@ console::Text cleanName(const LogRecord& record);
 float timeSetError(const LogRecord& record);
 // The single-precision value nearest to hundredths / 100 (one rounding of the exact quotient).
 float hundredthsToSeconds(int64_t hundredths);
+// A 16-bit field / 100 in single precision, a 32-bit one in double, as the entries show them.
+inline float quotient100(int16_t v) {
+  return static_cast<float>(v) / 100.0f;
+}
+inline double quotient100(int32_t v) {
+  return static_cast<double>(v) / 100.0;
+}
+// The hours of inactivity that printInactivity shows for c.
+inline float inactivityHours(int16_t c) {
+  return static_cast<float>(c) * (1.0f / 180.0f);
+}
+// The clock's time before a time set (longValue), taken apart as "Was hh:mm:ss.cc" shows it.
+struct ClockWas {
+  float hh, mm, ss, cc;
+};
+ClockWas clockWas(const LogRecord& record);
 
 // A row wider than this is cut to one column less and ends with clipMark, so that it never
 // wraps into another entry's rows or scrolls the page.

@@ -30,7 +30,7 @@ rows=$(
   cat << 'EOF'
 bash scripts/deps && cmake -S . -B build && cmake --build build -j && (cd examples && ../build/driftlog)
 tail End of file
-bash scripts/deps && bash scripts/test
+bash scripts/deps --test && bash scripts/test
 ci
 cd examples && ../build/driftlog              # the sample log (DRIFTFIX.LOG is found in any case)
 tmux End of file
@@ -56,6 +56,18 @@ sh out=$(driftlog < /dev/null); [ "$(sed -n 22p <<< "$out")" = "  ↑↑ End of 
 sh [ "$(sed -n 3p page.txt)" = "  ↓↓ Start of file ↓↓" ] && grep -q 'Press Up' page.txt
 (cd examples && ../build/driftlog --text) | grep 'Time set by'
 sh [ "$( (cd examples && ../build/driftlog --text) | grep -c 'Time set by')" -ge 5 ]
+(cd examples && ../build/driftlog --csv) > drift.csv
+sh [ "$(head -1 drift.csv)" = "$(printf 'record,time,kind,program,clock_was,error_s,set_code,warm_percent,warm_correction,cool_correction,adjust,inactive_hours,version,serial,raw\r')" ] && [ "$(wc -l < drift.csv)" = 45 ]
+(cd examples && ../build/driftlog --summary) | grep 'Residual drift'
+sh (cd examples && ../build/driftlog --summary) | grep -qx 'Residual drift: +1.42 s/day over 10.40 days (6 of 15 intervals)'
+(cd examples && ../build/driftlog --chart) > drift.html
+sh grep -q '<svg ' drift.html && grep -q 'class="time-set percent"' drift.html && grep -q '</html>' drift.html
+driftlog --csv > drift.csv
+sh [ "$(grep -c ',time-set,' drift.csv)" = 16 ]
+driftlog --summary
+sh driftlog --summary | grep -q '^Residual drift: +1.42 s/day'
+driftlog --chart > drift.html
+sh [ "$(grep -c 'class="time-set' drift.html)" = 16 ]
 RAMSCOPE_CMOS=at64 build/ramscope --dump
 sh [ "$(RAMSCOPE_CMOS=at64 build/ramscope --dump 2> /dev/null | sed -n 1p)" = "Ramscope: CMOS RTC RAM length is  64 (40h) bytes." ]
 cmake --build build --target package && sudo apt install ./build/driftlog-ramscope_2.58_*.deb

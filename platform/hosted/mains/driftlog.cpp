@@ -10,7 +10,7 @@
 namespace {
 
 constexpr const char* usage =
-    "Usage: driftlog [--text | --help | --version]\n"
+    "Usage: driftlog [--text | --csv | --summary | --chart | --help | --version]\n"
     "\n"
     "Shows DRIFTFIX.LOG, the log of 27-byte records that the Driftfix clock\n"
     "corrector writes, from the current directory (the name is matched without\n"
@@ -31,8 +31,15 @@ constexpr const char* usage =
     "lines of text. Keys are read from stdin; the end of input counts as Esc.\n"
     "ESCDELAY: the milliseconds a lone Esc waits for the rest of a key (25).\n"
     "\n"
-    "--text: every entry as lines of text on stdout, first record to last, each row\n"
-    "whole; no screen, no keys. The missing log then gives status 1.\n"
+    "For scripts (no screen, no keys; a missing log then gives status 1):\n"
+    "  --text      every entry as lines of text, first record to last, rows whole\n"
+    "  --csv       every record as a CSV row (RFC 4180) of typed columns\n"
+    "  --summary   a report of the clock: kinds, corrections, the drift in s/day\n"
+    "  --chart     an XHTML page of SVG charts: the error, drift and corrections\n"
+    "For example:\n"
+    "  driftlog --csv > drift.csv       a spreadsheet's or a script's table\n"
+    "  driftlog --summary               how the clock is doing, on the terminal\n"
+    "  driftlog --chart > drift.html    the charts, for any browser\n"
     "\n"
     "Exit status 0, also when DRIFTFIX.LOG is missing (the screen then says so).\n";
 
@@ -41,6 +48,9 @@ constexpr const char* usage =
 int main(int argc, char** argv) {
   hosted::openStandardDescriptors();
   if (hosted::onlyOption(argc, argv, "--text")) return hosted::writeLogText(stdout);
+  if (hosted::onlyOption(argc, argv, "--csv")) return hosted::writeLogCsv(stdout);
+  if (hosted::onlyOption(argc, argv, "--summary")) return hosted::writeDriftSummary(stdout);
+  if (hosted::onlyOption(argc, argv, "--chart")) return hosted::writeDriftChart(stdout);
   const std::string version(console::versionText);
   const hosted::ProgramInfo info{"driftlog", usage, version.c_str()};
   return hosted::runHosted(argc, argv, info,

@@ -128,6 +128,19 @@ TEST(LogText, WideRowsStandWholeAndInvisibleEntriesGiveNoLine) {
   EXPECT_GT(run.lines[0].size(), 79u);
 }
 
+TEST(LogText, CellsThatARowSkipsAreBlankNotAnEarlierRowsText) {
+  TempDir dir;
+  // The serial's last five digits do not fit behind column 76, so they start on the next row.
+  dir.write("driftfix.log",
+            driftlog_test::log("1993-05-17 14:03:22.45 init a=1234 long=2147483647\n"
+                               "raw 5fe214a9f51c175302b0bfd4527f37ed5e83c12b31000000000000\n"));
+  const TextRun run = logText();
+  ASSERT_EQ(run.lines.size(), 2u);
+  EXPECT_EQ(run.lines[1],
+            "%-7585/14/36 28:45:83.23 Date set by \"+1______\"; Driftfix v%142.07, SN 24301    "
+            "84003.");
+}
+
 TEST(LogText, AMissingLogIsAnErrorAndNothingIsCreated) {
   TempDir dir;
   std::filesystem::create_directory("DRIFTFIX.LOG");

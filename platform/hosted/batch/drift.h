@@ -1,0 +1,198 @@
+// What the drift analysis reads from the records: the time stamps as points in time, the kinds'
+// names, the entries' numbers as text, and the one-pass account of the log (counts, the
+// corrections, the intervals between time sets and their residual drift) that --summary
+// prints and --chart draws.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <deque>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "console/format.h"
+#include "driftlog/log_record.h"
+
+namespace hosted {
+
+// Hundredths of a second since 0001-01-01 00:00 local time, when the time-stamp parts form a
+// real date and time (year 1-9999, the day within its month).
+std::optional<int64_t> timeOf(const driftlog::LogRecord& record);
+// "1993-05-17T14:03:22.45" (or with `separator` in place of the "T"); the hundredths are left
+// out when `hundredths` is false and the seconds too with `seconds` false.
+std::string timeText(int64_t time, char separator = 'T', bool seconds = true,
+                     bool hundredths = true);
+
+// The record's kind in the export: init-corrections, start-cool, ..., unknown.
+enum class Kind : uint8_t {
+  InitCorrections,
+  StartCool,
+  StartWarm,
+  Startup,
+  TimeSet,
+  DateSet,
+  CmosNormalize,
+  Killed,
+  Disabled,
+  Enabled,
+  Unknown,
+};
+inline constexpr int kindCount = 11;
+Kind kindOf(const driftlog::LogRecord& record);
+const char* kindName(Kind kind);
+
+// The name of a time set's code (valueC -1 to -6), or nullptr for a percentage.
+const char* setCodeName(int16_t valueC);
+
+// The program name as UTF-8: the bytes up to the first 0, at most 8, a byte below 32 as "_".
+std::string programText(const driftlog::LogRecord& record);
+
+// A number as the entries show it, with two decimals (an integer without), but with no padding,
+// "+" or "%": formatted by the console on `scratch`, so the digits are the screen's.
+std::string numberText(console::Console& scratch, console::Value value);
+// The same written at `out` (room for 32 bytes); returns the end of it.
+char* putNumber(char* out, console::Console& scratch, console::Value value);
+// The same with a "+" before a value that is not negative.
+std::string signedText(console::Console& scratch, console::Value value);
+
+// One interval between two time sets with real time stamps.
+struct Interval {
+  int64_t fromRecord = 0, toRecord = 0;
+  int64_t from = 0, to = 0;  // times of the two sets
+  float error = 0;           // the later set's error
+  double days = 0;
+  const char* unused = nullptr;  // why the interval is not used, or nullptr
+  double rate() const { return static_cast<double>(error) / days; }
+};
+
+// A time set as the chart plots it.
+struct SetMark {
+  int64_t record = 0;
+  int64_t time = 0;
+  float error = 0;
+  bool coded = false;
+  std::array<console::Byte, 8> name{};
+};
+
+// A value that changes over time (a correction), with the record that set it.
+struct ValueMark {
+  int64_t record = 0;
+  int64_t time = 0;
+  double value = 0;
+};
+
+// A stretch of time: a used interval, a disabled spell, or an event (from == to).
+struct Span {
+  int64_t from = 0, to = 0;
+  int64_t record = 0;
+  double value = 0;
+};
+
+// Points of one kind for the chart, kept to a bounded number: all of them while they are few,
+// then per time bucket the two with the lowest and the highest value (buckets widen as the
+// log's time range grows).
+template <class Mark>
+class Thinned {
+ public:
+  explicit Thinned(size_t limit) : limit_(limit) {}
+  void add(const Mark& mark, double value);
+  // The kept marks in time order.
+  std::vector<Mark> marks() const;
+
+ private:
+  struct Slot {
+    Mark mark;
+    double value;
+  };
+  struct Bucket {
+    Slot low, high;
+  };
+  void addToBucket(const Slot& slot);
+  void widen();
+
+  size_t limit_;
+  std::vector<Slot> all_;
+  bool bucketed_ = false;
+  int64_t origin_ = 0, width_ = 1;
+  std::map<int64_t, Bucket> buckets_;
+};
+
+// Everything the summary and the chart say about a log, gathered record by record.
+struct DriftAccount {
+  explicit DriftAccount(console::Console& scratch);
+  void add(int64_t number, const driftlog::LogRecord& record);
+  void finish();
+
+  console::Console& scratch;
+  int64_t records = 0;
+  int64_t trailingBytes = 0;
+  std::array<int64_t, kindCount> byKind{};
+  int64_t badTimes = 0;
+  std::optional<int64_t> firstTime, lastTime;   // first and last real time stamp, in log order
+  int64_t backwards = 0;                        // real time stamps earlier than the one before
+  std::optional<int64_t> earliest, latestTime;  // the range of the real time stamps
+
+  int64_t timeSets = 0;
+  std::array<int64_t, 7> byCode{};  // [0] a percentage, [k] code -k
+  std::map<std::string, int64_t> byProgram;
+  int64_t otherPrograms = 0;  // sets by programs beyond the ones counted by name
+
+  // The corrections now, and the record from which they stand.
+  std::string warm, cool;
+  int64_t correctionsRecord = 0;
+  std::optional<int64_t> correctionsSince;
+
+  int64_t kills = 0;
+  std::optional<int64_t> lastKill;
+  int64_t disabledSpells = 0;
+  int64_t disabledHundredths = 0;
+  std::optional<int64_t> disabledSince;  // an open spell: its start
+  bool disabledOpen = false;
+  int64_t inactivityRecords = 0;
+  double inactiveHours = 0;
+  float longestInactivity = 0;
+
+  int64_t intervals = 0;
+  int64_t used = 0;
+  double errorSum = 0, daysSum = 0;
+  std::vector<double> rates;  // every used interval's drift, for the median
+  double medianRate = 0, lowRate = 0, highRate = 0;
+  std::deque<Interval> latest;  // the last intervals, for the table
+  static constexpr size_t tableRows = 40;
+
+  // For the chart.
+  Thinned<SetMark> percentSets{600}, codedSets{300};
+  Thinned<Span> drifts{600};
+  Thinned<ValueMark> warmCorrections{300}, coolCorrections{300};
+  Thinned<Span> killMarks{200}, dateSetMarks{200}, disabledMarks{300};
+  std::optional<float> lowPercentError, highPercentError;
+
+ private:
+  void addTimeSet(int64_t number, const driftlog::LogRecord& r, std::optional<int64_t> time);
+  void setCorrections(int64_t number, std::optional<int64_t> time, console::Value warmValue,
+                      console::Value coolValue);
+  struct LastSet {
+    int64_t record;
+    int64_t time;
+  };
+  std::optional<LastSet> lastSet_;
+  const char* blocker_ = nullptr;  // the first record since lastSet_ that spoils an interval
+  int64_t disabledRecord_ = 0;
+};
+
+class LogRecords;
+// Gives `account` every record of the opened log; false when the log failed (the message is out).
+bool readAccount(LogRecords& log, DriftAccount& account);
+// Opens the log, gives an account every record, and writes what `make` makes of it to `out`;
+// the exit status as driftlog --text's (`what` names the output in a write error).
+int writeAccount(std::FILE* out, const char* what,
+                 const std::function<std::string(DriftAccount&)>& make);
+// The summary's lines, without line ends.
+std::vector<std::string> summaryLines(DriftAccount& account);
+
+}  // namespace hosted

@@ -1,0 +1,232 @@
+// driftlog --summary, and the lines of the summary that the chart shows too.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "console/files.h"
+#include "platform/hosted/batch/batch.h"
+#include "platform/hosted/batch/drift.h"
+#include "platform/hosted/batch/log_records.h"
+#include "platform/hosted/batch/output.h"
+
+namespace hosted {
+
+namespace {
+
+using console::Value;
+
+// "Name : value", the names in one column.
+std::string named(const std::string& name, const std::string& value) {
+  constexpr size_t width = 18;
+  std::string line = name;
+  if (line.size() < width) line.append(width - line.size(), ' ');
+  line += value.empty() ? " :" : " : " + value;
+  return line;
+}
+
+std::string count(int64_t n, const char* one, const char* many) {
+  return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string fixed(DriftAccount& a, double x) {
+  return numberText(a.scratch, Value::doubleValue(x));
+}
+std::string withSign(DriftAccount& a, double x) {
+  return signedText(a.scratch, Value::doubleValue(x));
+}
+
+// The columns a UTF-8 text takes: one a glyph.
+size_t columnsOf(const std::string& text) {
+  size_t n = 0;
+  for (char c : text)
+    n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+
+// A sub-list: "  name : value" lines, the names in a column as wide as the longest.
+void addList(std::vector<std::string>& lines,
+             const std::vector<std::pair<std::string, int64_t>>& items) {
+  size_t width = 16;
+  for (const auto& [name, n] : items)
+    width = std::max(width, columnsOf(name));
+  for (const auto& [name, n] : items) {
+    std::string line = "  " + name;
+    line.append(width - columnsOf(name), ' ');
+    lines.push_back(line + " : " + std::to_string(n));
+  }
+}
+
+void addIntervals(std::vector<std::string>& lines, DriftAccount& a) {
+  lines.push_back("");
+  if (a.intervals == 0) {
+    lines.push_back("No intervals: fewer than two time sets with a real time stamp.");
+    return;
+  }
+  if (a.intervals > static_cast<int64_t>(a.latest.size())) {
+    lines.push_back("Intervals (the last " + std::to_string(a.latest.size()) + " of " +
+                    std::to_string(a.intervals) + "):");
+  } else {
+    lines.push_back("Intervals:");
+  }
+  char line[160];
+  std::snprintf(line, sizeof line, "%-16s  %-16s %9s %10s %9s  %s", "From", "To", "Days",
+                "Error (s)", "s/day", "Used");
+  lines.push_back(line);
+  for (const Interval& interval : a.latest) {
+    const std::string rate = interval.unused == nullptr ? withSign(a, interval.rate()) : "";
+    std::snprintf(line, sizeof line, "%-16s  %-16s %9s %10s %9s  %s",
+                  timeText(interval.from, ' ', false).c_str(),
+                  timeText(interval.to, ' ', false).c_str(), fixed(a, interval.days).c_str(),
+                  signedText(a.scratch, Value::singleValue(interval.error)).c_str(), rate.c_str(),
+                  interval.unused == nullptr ? "yes" : interval.unused);
+    lines.push_back(line);
+  }
+  lines.push_back("Used: the later set has a percentage, the interval lasts an hour or more and");
+  lines.push_back("no disabled, date-set, unknown or bad-time record lies between the sets.");
+}
+
+}  // namespace
+
+bool readAccount(LogRecords& log, DriftAccount& account) {
+  account.trailingBytes =
+      console::fileLength(log.console(), 1) - log.count() * driftlog::recordLength;
+  const bool read = log.forEach([&](int64_t number, driftlog::RecordBytes bytes) {
+    account.add(number, driftlog::decodeRecord(bytes));
+    return true;
+  });
+  account.finish();
+  return read;
+}
+
+int writeAccount(std::FILE* out, const char* what,
+                 const std::function<std::string(DriftAccount&)>& make) {
+  LogRecords log;
+  if (!log.open()) return 1;
+  DriftAccount account(log.console());
+  const bool read = readAccount(log, account);
+  OutputBuffer buffer(out, 0);
+  // Nothing of a log that failed under us: a summary of part of it would mislead.
+  if (read) buffer.append(make(account));
+  return buffer.finish(read, what);
+}
+
+std::vector<std::string> summaryLines(DriftAccount& a) {
+  std::vector<std::string> lines;
+  lines.push_back(named("Records", std::to_string(a.records)));
+  lines.push_back(named("Trailing bytes",
+                        a.trailingBytes == 0
+                            ? std::string("none")
+                            : std::to_string(a.trailingBytes) + " (not a whole record, not read)"));
+  if (a.firstTime) {
+    const double days = static_cast<double>(*a.lastTime - *a.firstTime) / 8640000;
+    lines.push_back(named("Span", timeText(*a.firstTime, ' ', false) + " to " +
+                                      timeText(*a.lastTime, ' ', false) + " (" + fixed(a, days) +
+                                      " days)"));
+  } else {
+    lines.push_back(named("Span", "none: no record has a real time stamp"));
+  }
+  lines.push_back(
+      named("Bad time stamps", a.badTimes == 0 ? "none" : count(a.badTimes, "record", "records")));
+  if (a.backwards > 0)
+    lines.push_back(named("Time going back", count(a.backwards, "time", "times")));
+  lines.push_back(named("Records by kind", ""));
+  std::vector<std::pair<std::string, int64_t>> kinds;
+  for (int k = 0; k < kindCount; ++k) {
+    if (a.byKind[static_cast<size_t>(k)] > 0)
+      kinds.emplace_back(kindName(static_cast<Kind>(k)), a.byKind[static_cast<size_t>(k)]);
+  }
+  addList(lines, kinds);
+
+  const int64_t coded = a.timeSets - a.byCode[0];
+  lines.push_back(named("Time sets", std::to_string(a.timeSets) + " (" +
+                                         std::to_string(a.byCode[0]) + " with a percentage, " +
+                                         std::to_string(coded) + " with a code)"));
+  if (a.timeSets > 0) {
+    std::vector<std::pair<std::string, int64_t>> programs(a.byProgram.begin(), a.byProgram.end());
+    std::stable_sort(programs.begin(), programs.end(),
+                     [](const auto& x, const auto& y) { return x.second > y.second; });
+    int64_t others = a.otherPrograms;
+    constexpr size_t shownPrograms = 10;
+    for (size_t i = shownPrograms; i < programs.size(); ++i)
+      others += programs[i].second;
+    if (programs.size() > shownPrograms) programs.resize(shownPrograms);
+    for (auto& [name, n] : programs) {
+      if (name.empty()) name = "(no name)";
+    }
+    if (others > 0) programs.emplace_back("(other programs)", others);
+    lines.push_back(named("Sets by program", ""));
+    addList(lines, programs);
+    std::vector<std::pair<std::string, int64_t>> codes;
+    if (a.byCode[0] > 0) codes.emplace_back("percentage", a.byCode[0]);
+    for (int c = 1; c <= 6; ++c) {
+      if (a.byCode[static_cast<size_t>(c)] > 0)
+        codes.emplace_back(setCodeName(static_cast<int16_t>(-c)), a.byCode[static_cast<size_t>(c)]);
+    }
+    lines.push_back(named("Sets by code", ""));
+    addList(lines, codes);
+  }
+
+  if (a.correctionsRecord > 0) {
+    lines.push_back(named("Corrections now", "warm " + a.warm + ", cool " + a.cool));
+    lines.push_back(named("  since", (a.correctionsSince ? timeText(*a.correctionsSince, ' ')
+                                                         : std::string("a bad time stamp")) +
+                                         ", record " + std::to_string(a.correctionsRecord)));
+  } else {
+    lines.push_back(named("Corrections now", "not in the log"));
+  }
+  std::string kills = a.kills == 0 ? std::string("none") : std::to_string(a.kills);
+  if (a.lastKill) kills += ", the last " + timeText(*a.lastKill, ' ');
+  lines.push_back(named("Kills", kills));
+  if (a.disabledSpells == 0) {
+    lines.push_back(named("Disabled", "never"));
+  } else {
+    lines.push_back(
+        named("Disabled", count(a.disabledSpells, "spell", "spells") + ", " +
+                              fixed(a, static_cast<double>(a.disabledHundredths) / 360000) +
+                              " hours in all"));
+    if (a.disabledOpen) {
+      lines.push_back(named("  still disabled", a.disabledSince
+                                                    ? "since " + timeText(*a.disabledSince, ' ')
+                                                    : std::string("since a bad time stamp")));
+    }
+  }
+  if (a.inactivityRecords == 0) {
+    lines.push_back(named("Inactivity", "none logged"));
+  } else {
+    lines.push_back(named("Inactivity", fixed(a, a.inactiveHours) + " hours in " +
+                                            count(a.inactivityRecords, "record", "records")));
+    lines.push_back(named(
+        "  longest", numberText(a.scratch, Value::singleValue(a.longestInactivity)) + " hours"));
+  }
+
+  lines.push_back("");
+  const std::string of =
+      std::to_string(a.used) + " of " + std::to_string(a.intervals) + " intervals)";
+  if (a.used == 0) {
+    lines.push_back("Residual drift: none (" + of);
+  } else {
+    lines.push_back("Residual drift: " + withSign(a, a.errorSum / a.daysSum) + " s/day over " +
+                    fixed(a, a.daysSum) + " days (" + of);
+    lines.push_back(named("Interval drifts", "median " + withSign(a, a.medianRate) + " s/day, " +
+                                                 withSign(a, a.lowRate) + " to " +
+                                                 withSign(a, a.highRate) + " s/day"));
+  }
+  addIntervals(lines, a);
+  return lines;
+}
+
+int writeDriftSummary(std::FILE* out) {
+  return writeAccount(out, "summary", [](DriftAccount& account) {
+    std::string text;
+    for (const std::string& line : summaryLines(account)) {
+      text += line;
+      text += '\n';
+    }
+    return text;
+  });
+}
+
+}  // namespace hosted

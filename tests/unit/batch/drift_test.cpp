@@ -1,0 +1,277 @@
+// The drift analysis: a CSV row per record, the intervals between time sets and their residual
+// drift, and the summary's lines.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driftlog/log_record.h"
+#include "platform/hosted/batch/batch.h"
+#include "platform/hosted/batch/drift.h"
+#include "platform/hosted/batch/log_records.h"
+#include "tests/support/test_platform.h"
+#include "tests/unit/driftlog/driftlog_support.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+std::string hexOf(const std::string& bytes) {
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char b : bytes) {
+    out.push_back(hex[b >> 4]);
+    out.push_back(hex[b & 15]);
+  }
+  return out;
+}
+
+// The CSV row of the one record that `line` describes, as record 7.
+std::string rowOf(const std::string& line) {
+  const std::string bytes = driftlog_test::log(line + "\n");
+  hosted::LogRecords log;
+  char row[hosted::csvRowRoom];
+  const char* end =
+      hosted::putCsvRow(log.console(), 7,
+                        driftlog::RecordBytes(reinterpret_cast<const console::Byte*>(bytes.data()),
+                                              driftlog::recordLength),
+                        row);
+  return std::string(row, static_cast<size_t>(end - row));
+}
+
+TEST(LogCsv, EveryColumnOfEveryKind) {
+  const std::string at = "1993-05-17 14:03:22.45 ";
+  const std::string iso = "1993-05-17T14:03:22.45";
+  struct Case {
+    std::string record;
+    std::string columns;  // record to serial; raw is checked apart
+  };
+  const Case cases[] = {
+      {"init a=1234 long=-567", "7," + iso + ",init-corrections,,,,,,12.34,-5.67,,,,"},
+      {"cool a=258 long=150 c=90", "7," + iso + ",start-cool,,,,,,,,1.50,0.50,2.58,"},
+      {"cool a=200 long=150 c=0", "7," + iso + ",start-cool,,,,,,,,1.50,0.00,,"},
+      {"warm a=-201 long=-150 c=360", "7," + iso + ",start-warm,,,,,,,,-1.50,2.00,-2.01,"},
+      {"startup b=3 a=1 c=2", "7," + iso + ",startup,,,,,,,,,,,"},
+      {"timeset long=5060000 a=-25 b=150 c=75 name=CLOCK",
+       "7," + iso + ",time-set,CLOCK,14:03:20.00,-2.45,,75,1.50,-0.25,,,,"},
+      {"timeset long=5060000 a=-25 b=150 c=-2 name=CLOCK",
+       "7," + iso + ",time-set,CLOCK,14:03:20.00,-2.45,first-time-set,,,,,,,"},
+      {"timeset long=5060000 c=-6 name=W",
+       "7," + iso + ",time-set,W,14:03:20.00,-2.45,first-set-after-windows,,,,,,,"},
+      {"timeset long=5060000 c=-7 name=W",
+       "7," + iso + ",time-set,W,14:03:20.00,-2.45,,-7,0.00,0.00,,,,"},
+      // Too wide for the screen's fields: written whole, without the overflow mark.
+      {"timeset long=2147483647 c=1000 name=CLOCK",
+       "7," + iso + ",time-set,CLOCK,65:13:57.12,21337834.00,,1000,0.00,0.00,,,,"},
+      {"init a=1234 long=2147483647", "7," + iso + ",init-corrections,,,,,,12.34,21474836.47,,,,"},
+      {"dateset a=258 b=12 c=345 name=CLOCK", "7," + iso + ",date-set,CLOCK,,,,,,,,,2.58,1200345"},
+      {"dateset a=258 b=-3 c=345 name=CLOCK", "7," + iso + ",date-set,CLOCK,,,,,,,,,2.58,-300345"},
+      {"dateset a=0 b=12 c=345 name=CLOCK", "7," + iso + ",date-set,CLOCK,,,,,,,,,,"},
+      {"normalize long=-12", "7," + iso + ",cmos-normalize,,,,,,,,-0.12,,,"},
+      {"killed", "7," + iso + ",killed,,,,,,,,,,,"},
+      {"disabled", "7," + iso + ",disabled,,,,,,,,,,,"},
+      {"enabled c=527", "7," + iso + ",enabled,,,,,,,,,2.93,,"},
+      {"kind=9", "7," + iso + ",unknown,,,,,,,,,,,"},
+      // Names: a control byte as "_", the screen's glyphs, eight bytes with no 0, and quoting.
+      {"dateset name=AB\\x09D\\x81", "7," + iso + ",date-set,AB_Dü,,,,,,,,,,"},
+      {"dateset name=ABCDEFGH", "7," + iso + ",date-set,ABCDEFGH,,,,,,,,,,"},
+      {"dateset name=A,B\\x22", "7," + iso + ",date-set,\"A,B\"\"\",,,,,,,,,,"},
+      {"dateset name=\\x00ABC", "7," + iso + ",date-set,,,,,,,,,,,"},
+      {"dateset name==SUM(A1)", "7," + iso + ",date-set,=SUM(A1),,,,,,,,,,"},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = driftlog_test::log(at + c.record + "\n");
+    EXPECT_EQ(rowOf(at + c.record), c.columns + "," + hexOf(bytes) + "\r\n") << c.record;
+  }
+}
+
+TEST(LogCsv, TheTimeOnlyWhenItIsARealDateAndTime) {
+  struct Case {
+    std::string record;
+    std::string time;
+  };
+  const Case cases[] = {
+      {"1996-02-29 23:59:59.99 killed", "1996-02-29T23:59:59.99"},
+      {"0001-01-01 00:00:00.00 killed", "0001-01-01T00:00:00.00"},
+      {"1993-02-28 10:00:00.00 killed day=29", ""},
+      {"1900-02-28 10:00:00.00 killed day=29", ""},
+      {"1993-04-30 10:00:00.00 killed day=31", ""},
+      {"1993-05-17 10:00:00.00 killed year=0", ""},
+      {"1993-05-17 10:00:00.00 killed year=10000", ""},
+      {"1993-05-17 10:00:00.00 killed month=13", ""},
+      {"1993-05-17 10:00:00.00 killed hour=24", ""},
+      {"1993-05-17 10:00:00.00 killed minute=60", ""},
+      {"1993-05-17 10:00:00.00 killed second=60", ""},
+      {"1993-05-17 10:00:00.00 killed hundredths=100", ""},
+      // A high byte of 128 or more makes the parts negative.
+      {"1993-05-17 10:00:00.00 killed month=200", ""},
+  };
+  for (const Case& c : cases) {
+    const std::string row = rowOf(c.record);
+    EXPECT_EQ(row.substr(0, row.find(",killed")), "7," + c.time) << c.record;
+  }
+}
+
+TEST(LogCsv, AHeaderThenARowPerRecordWithCrlf) {
+  TempDir dir;
+  dir.write("DRIFTFIX.LOG", driftlog_test::log("1993-05-17 14:03:22.45 killed\n"
+                                               "1993-05-17 14:03:22.45 startup b=9\n") +
+                                "xyz");
+  std::FILE* out = std::tmpfile();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(hosted::writeLogCsv(out), 0);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  std::rewind(out);
+  std::string text;
+  for (int c; (c = std::fgetc(out)) != EOF;)
+    text += static_cast<char>(c);
+  std::fclose(out);
+  const std::string header =
+      "record,time,kind,program,clock_was,error_s,set_code,warm_percent,warm_correction,"
+      "cool_correction,adjust,inactive_hours,version,serial,raw\r\n";
+  ASSERT_EQ(text.substr(0, header.size()), header);
+  EXPECT_NE(text.find("\r\n1,1993-05-17T14:03:22.45,killed,"), std::string::npos);
+  EXPECT_NE(text.find("\r\n2,1993-05-17T14:03:22.45,startup,"), std::string::npos);
+  size_t lines = 0;
+  for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2)
+    ++lines;
+  EXPECT_EQ(lines, 3u);
+  EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
+}
+
+// The account of a log that `description` describes.
+struct Account {
+  explicit Account(const std::string& description) {
+    dir.write("DRIFTFIX.LOG", driftlog_test::log(description));
+    EXPECT_TRUE(log.open());
+    EXPECT_TRUE(hosted::readAccount(log, account));
+  }
+  TempDir dir;
+  hosted::LogRecords log;
+  hosted::DriftAccount account{log.console()};
+};
+
+TEST(DriftAccount, WhichIntervalsAreUsed) {
+  // The first set at noon is right; the next, a day later, finds the clock 1.5 s ahead.
+  const std::string first = "1993-05-10 12:00:00.00 timeset long=4320000 c=50 name=NET\n";
+  const std::string ahead = " timeset long=4320150 c=50 name=NET\n";
+  struct Case {
+    std::string between;
+    std::string second;  // the later set's time stamp and, when not ahead, its record
+    const char* unused;
+  };
+  const Case cases[] = {
+      {"", "1993-05-11 12:00:00.00" + ahead, nullptr},
+      {"1993-05-10 18:00:00.00 killed\n1993-05-10 19:00:00.00 cool c=20\n",
+       "1993-05-11 12:00:00.00" + ahead, nullptr},
+      {"", "1993-05-11 12:00:00.00 timeset long=4320150 c=-2 name=NET\n", "coded"},
+      {"", "1993-05-10 12:59:59.99 timeset long=4679999 c=50 name=NET\n", "< 1 hour"},
+      {"", "1993-05-09 12:00:00.00" + ahead, "backward"},
+      {"1993-05-10 18:00:00.00 disabled\n1993-05-10 19:00:00.00 enabled\n",
+       "1993-05-11 12:00:00.00" + ahead, "disabled"},
+      {"1993-05-10 18:00:00.00 dateset\n", "1993-05-11 12:00:00.00" + ahead, "date set"},
+      {"1993-05-10 18:00:00.00 kind=7\n", "1993-05-11 12:00:00.00" + ahead, "unknown"},
+      {"1993-05-10 18:00:00.00 killed month=0\n", "1993-05-11 12:00:00.00" + ahead, "bad time"},
+      {"1993-05-10 18:00:00.00 timeset month=0 c=50\n", "1993-05-11 12:00:00.00" + ahead,
+       "bad time"},
+  };
+  for (const Case& c : cases) {
+    Account a(first + c.between + c.second);
+    ASSERT_EQ(a.account.intervals, 1) << c.between << c.second;
+    const hosted::Interval& interval = a.account.latest.front();
+    EXPECT_STREQ(interval.unused == nullptr ? "used" : interval.unused,
+                 c.unused == nullptr ? "used" : c.unused)
+        << c.between << c.second;
+    EXPECT_EQ(a.account.used, c.unused == nullptr ? 1 : 0);
+    if (c.unused == nullptr) {
+      EXPECT_DOUBLE_EQ(interval.rate(), 1.5);
+    }
+  }
+  // Disabled before the first set and not enabled again: the corrector was off throughout.
+  Account off("1993-05-10 08:00:00.00 disabled\n" + first + "1993-05-11 12:00:00.00" + ahead);
+  ASSERT_EQ(off.account.intervals, 1);
+  EXPECT_STREQ(off.account.latest.front().unused, "disabled");
+}
+
+TEST(Thinned, AllMarksWhileFewThenEachBucketsExtremes) {
+  hosted::Thinned<hosted::ValueMark> few(100);
+  for (int i = 0; i < 100; ++i)
+    few.add(hosted::ValueMark{i + 1, int64_t{1000} * (99 - i), i % 7 * 1.0}, i % 7 * 1.0);
+  const std::vector<hosted::ValueMark> all = few.marks();
+  ASSERT_EQ(all.size(), 100u);
+  EXPECT_EQ(all.front().record, 100);  // in time order, not in the order given
+  // A million marks over a growing range, one high and one low spike among them.
+  hosted::Thinned<hosted::ValueMark> many(100);
+  for (int i = 0; i < 1000000; ++i) {
+    const double v = i == 123456 ? 1e6 : i == 654321 ? -1e6 : (i % 10) * 0.1;
+    many.add(hosted::ValueMark{i + 1, int64_t{i} * 100, v}, v);
+  }
+  const std::vector<hosted::ValueMark> kept = many.marks();
+  EXPECT_LE(kept.size(), 100u);
+  EXPECT_GE(kept.size(), 40u);
+  bool high = false, low = false;
+  for (size_t i = 0; i < kept.size(); ++i) {
+    high = high || kept[i].record == 123457;
+    low = low || kept[i].record == 654322;
+    if (i > 0) {
+      EXPECT_LE(kept[i - 1].time, kept[i].time);
+    }
+  }
+  EXPECT_TRUE(high && low);
+}
+
+// The summary lines of the log that `description` describes.
+std::vector<std::string> summaryOf(const std::string& description) {
+  Account a(description);
+  return hosted::summaryLines(a.account);
+}
+
+bool hasLine(const std::vector<std::string>& lines, const std::string& line) {
+  for (const std::string& l : lines) {
+    if (l == line) return true;
+  }
+  return false;
+}
+
+TEST(DriftSummary, TheHeadlineIsTheSumOfErrorsOverTheSumOfDays) {
+  // 1.00 s in one day and 2.00 s in half a day: 3 s over 1.5 days, not the mean of 1 and 4.
+  const std::vector<std::string> lines = summaryOf(
+      "1993-05-10 12:00:00.00 timeset long=4320000 c=50 name=NET\n"
+      "1993-05-11 12:00:00.00 timeset long=4320100 c=50 name=NET\n"
+      "1993-05-12 00:00:00.00 timeset long=200 c=50 name=NET\n"
+      "1993-05-12 06:00:00.00 timeset long=2200000 c=-4 name=NET\n");
+  EXPECT_TRUE(hasLine(lines, "Residual drift: +2.00 s/day over 1.50 days (2 of 3 intervals)"));
+  EXPECT_TRUE(hasLine(lines, "Interval drifts    : median +2.50 s/day, +1.00 to +4.00 s/day"));
+  for (const std::string& line : lines)
+    EXPECT_LT(line.size(), 80u) << line;
+}
+
+TEST(DriftSummary, NoUsedIntervalGivesNoRate) {
+  const std::vector<std::string> lines = summaryOf(
+      "1993-05-10 12:00:00.00 timeset long=4320000 c=-2 name=NET\n"
+      "1993-05-11 12:00:00.00 timeset long=4320100 c=-1 name=NET\n"
+      "1993-05-12 12:00:00.00 kind=77\n");
+  EXPECT_TRUE(hasLine(lines, "Residual drift: none (0 of 1 intervals)"));
+  for (const std::string& line : lines)
+    EXPECT_EQ(line.find("s/day,"), std::string::npos) << line;
+}
+
+TEST(DriftSummary, OddRecordsKeepEveryLineShort) {
+  // Every value at its extreme, time stamps far apart and bad, names of control bytes.
+  const std::vector<std::string> lines = summaryOf(
+      "0001-01-01 00:00:00.00 init a=-32768 long=-2147483648\n"
+      "0001-01-01 00:00:00.00 timeset long=-2147483648 a=-32768 b=-32768 c=32767 "
+      "name=\\x01\\x02\\x03\\x04\\x05\\x06\\x07\\x08\n"
+      "9999-12-31 23:59:59.99 timeset long=2147483647 a=32767 b=32767 c=32767 name=\\xff\\xfe\n"
+      "0001-01-01 00:00:00.00 timeset long=2147483647 c=1 name=ABCDEFGH\n"
+      "9999-12-31 23:59:59.99 timeset long=-2147483648 c=1 name=ABCDEFGH\n"
+      "1993-05-10 12:00:00.00 enabled c=-32768\n"
+      "1993-05-10 12:00:00.00 disabled month=255\n"
+      "1993-05-10 12:00:00.00 cool c=32767\n");
+  ASSERT_GT(lines.size(), 20u);
+  for (const std::string& line : lines)
+    EXPECT_LT(line.size(), 80u) << line;
+}
+
+}  // namespace
