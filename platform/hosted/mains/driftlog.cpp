@@ -43,6 +43,7 @@ int main(int argc, char** argv) {
   if (hosted::onlyOption(argc, argv, "--text")) return hosted::writeLogText(stdout);
   const std::string version(console::versionText);
   const hosted::ProgramInfo info{"driftlog", usage, version.c_str()};
-  return hosted::runHosted(argc, argv, info,
-                           [](console::Console& con) { driftlog::driftlogMain(con); });
+  return hosted::runHosted(
+      argc, argv, info, [](console::Console& con) { driftlog::driftlogMain(con); }, {},
+      [] { return std::chrono::microseconds::max(); });
 }

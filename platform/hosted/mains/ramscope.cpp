@@ -9,10 +9,10 @@
 #include "console/banner.h"
 #include "platform/hosted/batch/batch.h"
 #include "platform/hosted/cmos/cmos_choice.h"
-#include "platform/hosted/process/hosted.h"
 #include "platform/hosted/cmos/hw_ports.h"
-#include "platform/hosted/terminal/screen_text.h"
 #include "platform/hosted/cmos/simulated_bus.h"
+#include "platform/hosted/process/hosted.h"
+#include "platform/hosted/terminal/screen_text.h"
 #include "ramscope/ramscope.h"
 
 namespace {
@@ -143,9 +143,18 @@ int main(int argc, char** argv) {
 
   const std::string version(console::versionText);
   const hosted::ProgramInfo info{"ramscope", usage, version.c_str()};
+  // The simulated clock's next second is the next change on the screen; the real chip's is
+  // not known, so it is looked at every 10 ms.
+  hosted::UntilChange untilChange;
+  if (simulated && simulated->rtc() != nullptr) {
+    untilChange = [rtc = simulated->rtc()] {
+      return std::chrono::microseconds(rtc->microsUntilUpdate());
+    };
+  }
   return hosted::runHosted(
       argc, argv, info, [bus](console::Console& con) { ramscope::ramscopeMain(con, *bus); },
       [&]() {
         if (simulated) noteSimulated(*choice);
-      });
+      },
+      untilChange);
 }

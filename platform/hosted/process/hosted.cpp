@@ -5,7 +5,9 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <cstring>
@@ -14,10 +16,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/hosted/terminal/headless.h"
 #include "platform/hosted/keys/keyboard.h"
 #include "platform/hosted/process/posix_files.h"
 #include "platform/hosted/process/signals.h"
+#include "platform/hosted/terminal/headless.h"
 #include "platform/hosted/terminal/terminal.h"
 
 namespace hosted {
@@ -56,20 +58,27 @@ bool inForeground() {
   return fd < 0 || tcgetpgrp(fd) == getpgrp();
 }
 
-// The keyboard as the console sees it: every poll is a safe point for signals, shows what
-// changed on the screen, and yields for about a millisecond when no key waits. It also carries
-// out Ctrl+Z: the terminal given back, the stop, and the terminal taken again once the process
-// is in the foreground; a process continued in the background neither reads keys nor draws.
+// The keyboard as the console sees it: every poll is a safe point for signals and shows what
+// changed on the screen; when no key waits it gives up the processor until input comes, a
+// signal arrives or something on the screen must change. It also carries out Ctrl+Z: the
+// terminal given back, the stop, and the terminal taken again once the process is in the
+// foreground; a process continued in the background neither reads keys nor draws.
 class HostKeyboard final : public console::Keyboard {
  public:
-  HostKeyboard(StdinKeyboard& keys, Presenter& presenter) : keys_(keys), presenter_(presenter) {}
+  // The wait when the screen may change at any time (a real chip), and when nothing but keys
+  // changes it: keys and signals end a wait at once in either case.
+  static constexpr std::chrono::milliseconds shortWait{10};
+  static constexpr std::chrono::milliseconds longestWait{1000};
+
+  HostKeyboard(StdinKeyboard& keys, Presenter& presenter, const UntilChange& untilChange)
+      : keys_(keys), presenter_(presenter), untilChange_(untilChange) {}
 
   int pollKey(console::Byte reading[2]) override {
     endIfRequested();
     if (signals::takeSuspend()) suspend();
     if (suspended_) {
       if (!inForeground()) {
-        ::poll(nullptr, 0, 1);
+        ::poll(nullptr, 0, static_cast<int>(shortWait.count()));
         endIfRequested();
         return 0;
       }
@@ -78,8 +87,10 @@ class HostKeyboard final : public console::Keyboard {
       suspended_ = false;
     }
     if (signals::takeResize()) presenter_.resized();
-    presenter_.present();
-    std::optional<KeyReading> key = keys_.poll(1);
+    const std::chrono::steady_clock::duration held = presenter_.present();
+    const std::chrono::steady_clock::duration change =
+        untilChange_ ? std::min<std::chrono::microseconds>(untilChange_(), longestWait) : shortWait;
+    std::optional<KeyReading> key = keys_.poll(wholeMilliseconds(std::min(held, change)));
     endIfRequested();
     if (!key) return 0;
     reading[0] = key->bytes[0];
@@ -99,8 +110,17 @@ class HostKeyboard final : public console::Keyboard {
     signals::stopProcess();
   }
 
+  // The wait in whole milliseconds, rounded up so that nothing due is polled for in a busy
+  // loop, and at most longestWait.
+  static int wholeMilliseconds(std::chrono::steady_clock::duration wait) {
+    if (wait >= longestWait) return static_cast<int>(longestWait.count());
+    if (wait <= wait.zero()) return 0;
+    return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+  }
+
   StdinKeyboard& keys_;
   Presenter& presenter_;
+  const UntilChange& untilChange_;
   bool suspended_ = false;
 };
 
@@ -154,7 +174,7 @@ void endIfRequested() {
 
 int runHosted(int argc, char** argv, const ProgramInfo& info,
               const std::function<void(console::Console&)>& program,
-              const std::function<void()>& afterEnd) {
+              const std::function<void()>& afterEnd, const UntilChange& untilChange) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0) {
       std::fputs(info.usage, stdout);
@@ -192,7 +212,7 @@ int runHosted(int argc, char** argv, const ProgramInfo& info,
 
   PosixFileSystem files;
   HostProcess process;
-  HostKeyboard keyboard(keys, *presenter);
+  HostKeyboard keyboard(keys, *presenter, untilChange);
   console::Console con(console::Platform{*presenter, keyboard, files, hostClock(), process});
 
   // The end: the terminal given back, the final screen written. A signal that comes now only

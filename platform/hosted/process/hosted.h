@@ -2,6 +2,7 @@
 // stdout), keys from stdin, POSIX files, the host clock.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include "console/console.h"
@@ -20,6 +21,11 @@ struct ProgramInfo {
   const char* version;  // the text printed by --version
 };
 
+// How long until the program's screen changes without a key (ramscope's clock): the wait for
+// a key ends then. microseconds::max() when only keys change it. A program without one may
+// change its screen at any time, and is looked at every 10 ms.
+using UntilChange = std::function<std::chrono::microseconds()>;
+
 // Runs `program` on the hosted platform: --help/--version, the terminal or the headless dump,
 // signals, and the terminal restored on every way out. Returns the process's exit status: the
 // program's own (0 on every orderly end), or 1 when the terminal is smaller than 80 x 25 or
@@ -30,7 +36,7 @@ struct ProgramInfo {
 // escapes `program` is passed on after the terminal is restored and the screen written.
 int runHosted(int argc, char** argv, const ProgramInfo& info,
               const std::function<void(console::Console&)>& program,
-              const std::function<void()>& afterEnd = {});
+              const std::function<void()>& afterEnd = {}, const UntilChange& untilChange = {});
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed (stdin for reading, the
 // others for writing), so that no file of the program takes their numbers: a closed stdout is

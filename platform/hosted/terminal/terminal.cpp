@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/hosted/process/signals.h"
 #include "platform/hosted/terminal/cp437.h"
 #include "platform/hosted/terminal/screen_text.h"
-#include "platform/hosted/process/signals.h"
 #include "platform/hosted/terminal/terminal_type.h"
 
 namespace hosted {
@@ -167,11 +167,15 @@ void TerminalPresenter::markDirty() {
   dirty_ = true;
 }
 
-void TerminalPresenter::present() {
+std::chrono::steady_clock::duration TerminalPresenter::present() {
   // A change waits this long for the ones that follow it, so that a burst goes out as one
   // update: the eye cannot tell the delay, the line can tell the bytes.
   constexpr auto burst = std::chrono::milliseconds(15);
-  if (dirty_ && std::chrono::steady_clock::now() - firstChange_ >= burst) flush();
+  if (!dirty_) return std::chrono::steady_clock::duration::max();
+  const auto held = std::chrono::steady_clock::now() - firstChange_;
+  if (held < burst) return burst - held;
+  flush();
+  return std::chrono::steady_clock::duration::max();
 }
 
 void TerminalPresenter::flush() {

@@ -27,7 +27,7 @@ class TerminalPresenter final : public Presenter {
   void showCursor(int row, int column) override;
   void bell() override;
   void flush() override;
-  void present() override;
+  std::chrono::steady_clock::duration present() override;
   void suspend() override;
   void resume() override;
   void resized() override;
