@@ -247,9 +247,12 @@ std::string TerminalPresenter::farewell() const {
   // Leaving curses goes back to the screen the shell had; the program's last screen follows
   // there as text, so it stays readable above the prompt.
   if (alternateScreen_) {
-    return screenTranscript(
-        cells_, cursorRow_, utf8_, [this](console::Byte a) { return styleOf(a); },
-        capability("sgr0"));
+    // A blank screen is the program's own clearing (ramscope's end): the shell's text goes too,
+    // and the prompt comes where the cursor was, as on DOS.
+    const std::string clear = transcriptRows(cells_, 1) == 0 ? capability("clear") : "";
+    return clear + screenTranscript(
+                       cells_, cursorRow_, utf8_, [this](console::Byte a) { return styleOf(a); },
+                       capability("sgr0"));
   }
   // Without an alternate screen it is still on the terminal as drawn, and curses has left the
   // cursor in the bottom row: the prompt belongs where the program left the cursor, below the
