@@ -6,6 +6,7 @@
 #include "driftlog/driftlog.h"
 #include "platform/hosted/batch/batch.h"
 #include "platform/hosted/process/hosted.h"
+#include "platform/hosted/process/options.h"
 
 namespace {
 
@@ -40,10 +41,16 @@ constexpr const char* usage =
 
 int main(int argc, char** argv) {
   hosted::openStandardDescriptors();
-  if (hosted::onlyOption(argc, argv, "--text")) return hosted::writeLogText(stdout);
   const std::string version(console::versionText);
   const hosted::ProgramInfo info{"driftlog", usage, version.c_str()};
-  return hosted::runHosted(
-      argc, argv, info, [](console::Console& con) { driftlog::driftlogMain(con); }, {},
-      [] { return std::chrono::microseconds::max(); });
+  const hosted::Options options = hosted::parseOptions(info.name, argc, argv);
+  if (options.answer != hosted::Options::Answer::None) return hosted::answer(info, options.answer);
+  switch (options.mode) {
+    case hosted::Mode::Text:
+      return hosted::writeLogText(stdout);
+    default:
+      // Only keys change the viewer's screen.
+      return hosted::runHosted(info, [](console::Console& con) { driftlog::driftlogMain(con); },
+                               {.untilChange = [] { return std::chrono::microseconds::max(); }});
+  }
 }
