@@ -28,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "driftlog/log_record.h"
+
 namespace logwrite {
 
 struct RecordFields {
@@ -172,6 +174,25 @@ inline uint8_t byteValue(const std::string& text, const std::string& what) {
   return static_cast<uint8_t>(number(text, 0, 255, what));
 }
 
+// The kinds a line names, and the Startup variant that a name gives as b=.
+struct KindName {
+  std::string_view name;
+  driftlog::RecordKind kind;
+  std::optional<driftlog::StartupVariant> variant = std::nullopt;
+};
+inline constexpr KindName kindNames[] = {
+    {"startup", driftlog::RecordKind::Startup},
+    {"init", driftlog::RecordKind::Startup, driftlog::StartupVariant::InitCorrections},
+    {"cool", driftlog::RecordKind::Startup, driftlog::StartupVariant::StartCool},
+    {"warm", driftlog::RecordKind::Startup, driftlog::StartupVariant::StartWarm},
+    {"timeset", driftlog::RecordKind::TimeSet},
+    {"dateset", driftlog::RecordKind::DateSet},
+    {"normalize", driftlog::RecordKind::CmosNormalize},
+    {"killed", driftlog::RecordKind::Killed},
+    {"disabled", driftlog::RecordKind::Disabled},
+    {"enabled", driftlog::RecordKind::Enabled},
+};
+
 // Splits `text` at each `separator`.
 inline std::vector<std::string> parts(const std::string& text, char separator) {
   std::vector<std::string> out(1);
@@ -215,28 +236,16 @@ inline std::string recordLine(const std::vector<std::string>& w) {
   RecordFields f;
   leadingDate(w[0], w[1], f);
   const std::string& kind = w[2];
-  if (kind == "startup" || kind == "init") {
-    f.kind = 0;
-  } else if (kind == "cool") {
-    f.kind = 0, f.valueB = 1;
-  } else if (kind == "warm") {
-    f.kind = 0, f.valueB = 2;
-  } else if (kind == "timeset") {
-    f.kind = 1;
-  } else if (kind == "dateset") {
-    f.kind = 2;
-  } else if (kind == "normalize") {
-    f.kind = 3;
-  } else if (kind == "killed") {
-    f.kind = 4;
-  } else if (kind == "disabled") {
-    f.kind = 5;
-  } else if (kind == "enabled") {
-    f.kind = 6;
-  } else if (kind.rfind("kind=", 0) == 0) {
+  if (kind.rfind("kind=", 0) == 0) {
     f.kind = byteValue(kind.substr(5), "kind");
   } else {
-    throw std::runtime_error("unknown kind \"" + kind + "\"");
+    const KindName* named = nullptr;
+    for (const KindName& k : kindNames) {
+      if (k.name == kind) named = &k;
+    }
+    if (named == nullptr) throw std::runtime_error("unknown kind \"" + kind + "\"");
+    f.kind = static_cast<uint8_t>(named->kind);
+    if (named->variant) f.valueB = static_cast<int16_t>(*named->variant);
   }
   for (size_t i = 3; i < w.size(); ++i) {
     const size_t eq = w[i].find('=');
