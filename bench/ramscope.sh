@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Ramscope's figures: live passes per second and cells changed per pass (in-process, simulated
-# at128+mca chip, headless console). Its idle figures in a real terminal are idle.sh's.
+# at128+mca chip, headless console). Its idle figures in a real terminal are hosted.sh's.
 set -euo pipefail
 build=$1
 bench=$build/bench/ramscope_passes
