@@ -171,7 +171,8 @@ for program in "$driftlog" "$ramscope"; do
   check "$p: a lone ESC on a pipe ends it soon ($took ms)" [ "$took" -lt 1500 ]
 done
 
-# Idle in a terminal: a generous limit (bench/idle.sh gives the figure).
+# Idle in a terminal: a generous limit (bench/hosted.sh gives the figure). A signal ends the
+# long wait for a key at once.
 for program in "$driftlog" "$ramscope"; do
   p=$(basename "$program")
   start_pane 80 25 tmux-256color "$logdir" "$program"
@@ -183,8 +184,13 @@ for program in "$driftlog" "$ramscope"; do
   c1=$(awk '{ print $1 }' "/proc/$pid/schedstat")
   share=$(((c1 - c0) / 30000)) # hundredths of a percent of one core
   check "$p: idle in a terminal uses ${share}/100 % of a core, under 1 %" [ "$share" -lt 100 ]
-  keys Escape
+  t0=$(now_ms)
+  kill -TERM "$pid"
+  gone "$pid"
+  took=$(($(now_ms) - t0))
   wait_end > /dev/null
+  check "$p: idle, SIGTERM ends it (status $(exit_status))" [ "$(exit_status)" = 143 ]
+  check "$p: idle, SIGTERM ends it within half a second ($took ms)" [ "$took" -lt 500 ]
 done
 
 finish stdin_keys
