@@ -29,9 +29,10 @@ class Display {
 // The BIOS keyboard buffer.
 class Keyboard {
  public:
-  // Never waits (the platform may yield the processor for about a millisecond when no key
-  // waits). Takes the next key reading if one waits and stores it in `reading`: one byte for a
-  // key with a character, or 0 and the scan code. Returns the number of bytes, 0 when no key.
+  // Never waits for a key (the platform may give up the processor while none waits, until
+  // input comes or the screen is due to change). Takes the next key reading if one waits and
+  // stores it in `reading`: one byte for a key with a character, or 0 and the scan code.
+  // Returns the number of bytes, 0 when no key.
   virtual int pollKey(Byte reading[2]) = 0;
 
  protected:

@@ -12,15 +12,23 @@
 // 8 bytes, padded with bytes 0; \xHH for any byte, \\ for a backslash, \s for a blank), and the
 // raw time-stamp bytes year= month= day= hour= minute= second= hundredths= that override the
 // date and time written at the start of the line.
+// Numbers are whole numbers in decimal (a leading minus where the range allows it) or in
+// hexadecimal after 0x, with nothing around them; each is checked against its field's range.
+// The leading date is a date: year 0..65535 (wrapped as year= is), month 1..12, day 1..31,
+// hour 0..23, minute and second 0..59, hundredths as two digits.
 // Header-only and hosted (the standard library), shared by the logwrite tool and the tests.
 #pragma once
 
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
+#include <limits>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "driftlog/log_record.h"
 
 namespace logwrite {
 
@@ -78,14 +86,33 @@ inline std::vector<std::string> words(const std::string& line) {
   return out;
 }
 
+// The whole number that `text` is, when it is one (see the file's comment) within low..high.
+inline std::optional<long long> wholeNumber(std::string_view text, long long low, long long high) {
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.remove_prefix(1);
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  unsigned long long magnitude = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, error] = std::from_chars(text.data(), end, magnitude, base);
+  if (text.empty() || error != std::errc() || stop != end ||
+      magnitude > static_cast<unsigned long long>(std::numeric_limits<long long>::max())) {
+    return std::nullopt;
+  }
+  const long long value =
+      negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
 inline long long number(const std::string& text, long long low, long long high,
                         const std::string& what) {
-  char* end = nullptr;
-  const long long v = std::strtoll(text.c_str(), &end, 0);
-  if (text.empty() || *end != '\0' || v < low || v > high) {
-    throw std::runtime_error("bad value for " + what + ": \"" + text + "\"");
-  }
-  return v;
+  if (const std::optional<long long> v = wholeNumber(text, low, high)) return *v;
+  throw std::runtime_error("bad value for " + what + ": \"" + text + "\" (" + std::to_string(low) +
+                           " to " + std::to_string(high) + ")");
 }
 
 inline int hexDigit(char c) {
@@ -134,54 +161,91 @@ inline std::string unescape(const std::string& text) {
   return out;
 }
 
+// A 16-bit field: from `low` (-32768 where a negative value can be written) to 65535, which
+// wraps to the signed value.
+inline int16_t word(const std::string& text, long long low, const std::string& what) {
+  return static_cast<int16_t>(static_cast<uint16_t>(number(text, low, 65535, what)));
+}
 inline int16_t word(const std::string& text, const std::string& what) {
-  return static_cast<int16_t>(static_cast<uint16_t>(number(text, -32768, 65535, what)));
+  return word(text, -32768, what);
 }
 
 inline uint8_t byteValue(const std::string& text, const std::string& what) {
   return static_cast<uint8_t>(number(text, 0, 255, what));
 }
 
+// The kinds a line names, and the Startup variant that a name gives as b=.
+struct KindName {
+  std::string_view name;
+  driftlog::RecordKind kind;
+  std::optional<driftlog::StartupVariant> variant = std::nullopt;
+};
+inline constexpr KindName kindNames[] = {
+    {"startup", driftlog::RecordKind::Startup},
+    {"init", driftlog::RecordKind::Startup, driftlog::StartupVariant::InitCorrections},
+    {"cool", driftlog::RecordKind::Startup, driftlog::StartupVariant::StartCool},
+    {"warm", driftlog::RecordKind::Startup, driftlog::StartupVariant::StartWarm},
+    {"timeset", driftlog::RecordKind::TimeSet},
+    {"dateset", driftlog::RecordKind::DateSet},
+    {"normalize", driftlog::RecordKind::CmosNormalize},
+    {"killed", driftlog::RecordKind::Killed},
+    {"disabled", driftlog::RecordKind::Disabled},
+    {"enabled", driftlog::RecordKind::Enabled},
+};
+
+// Splits `text` at each `separator`.
+inline std::vector<std::string> parts(const std::string& text, char separator) {
+  std::vector<std::string> out(1);
+  for (char c : text) {
+    if (c == separator) {
+      out.emplace_back();
+    } else {
+      out.back() += c;
+    }
+  }
+  return out;
+}
+
+// The date and time at the start of a record line, "1993-05-17 14:03:22.45", into `f`.
+inline void leadingDate(const std::string& date, const std::string& time, RecordFields& f) {
+  const std::vector<std::string> ymd = parts(date, '-');
+  const std::vector<std::string> clock = parts(time, '.');
+  const std::vector<std::string> hms = parts(clock[0], ':');
+  auto digits = [](const std::string& t) {
+    return !t.empty() && t.find_first_not_of("0123456789") == std::string::npos;
+  };
+  bool written = ymd.size() == 3 && clock.size() == 2 && hms.size() == 3 && clock[1].size() == 2 &&
+                 digits(clock[1]);
+  for (const std::vector<std::string>* group : {&ymd, &hms}) {
+    for (const std::string& part : *group)
+      written = written && digits(part);
+  }
+  if (!written) throw std::runtime_error("the date and time are written 1993-05-17 14:03:22.45");
+  f.year = word(ymd[0], 0, "year");
+  f.month = static_cast<uint8_t>(number(ymd[1], 1, 12, "month"));
+  f.day = static_cast<uint8_t>(number(ymd[2], 1, 31, "day"));
+  f.hour = static_cast<uint8_t>(number(hms[0], 0, 23, "hour"));
+  f.minute = static_cast<uint8_t>(number(hms[1], 0, 59, "minute"));
+  f.second = static_cast<uint8_t>(number(hms[2], 0, 59, "second"));
+  f.hundredths = static_cast<uint8_t>(number(clock[1], 0, 99, "hundredths"));
+}
+
 // One record line: date, time, kind and fields.
 inline std::string recordLine(const std::vector<std::string>& w) {
   if (w.size() < 3) throw std::runtime_error("a record line needs a date, a time and a kind");
   RecordFields f;
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, c = 0;
-  char tail = 0;
-  if (std::sscanf(w[0].c_str(), "%d-%d-%d%c", &y, &mo, &d, &tail) != 3 ||
-      std::sscanf(w[1].c_str(), "%d:%d:%d.%d%c", &h, &mi, &s, &c, &tail) != 4) {
-    throw std::runtime_error("the date and time are written 1993-05-17 14:03:22.45");
-  }
-  f.year = static_cast<int16_t>(y);
-  f.month = static_cast<uint8_t>(mo);
-  f.day = static_cast<uint8_t>(d);
-  f.hour = static_cast<uint8_t>(h);
-  f.minute = static_cast<uint8_t>(mi);
-  f.second = static_cast<uint8_t>(s);
-  f.hundredths = static_cast<uint8_t>(c);
+  leadingDate(w[0], w[1], f);
   const std::string& kind = w[2];
-  if (kind == "startup" || kind == "init") {
-    f.kind = 0;
-  } else if (kind == "cool") {
-    f.kind = 0, f.valueB = 1;
-  } else if (kind == "warm") {
-    f.kind = 0, f.valueB = 2;
-  } else if (kind == "timeset") {
-    f.kind = 1;
-  } else if (kind == "dateset") {
-    f.kind = 2;
-  } else if (kind == "normalize") {
-    f.kind = 3;
-  } else if (kind == "killed") {
-    f.kind = 4;
-  } else if (kind == "disabled") {
-    f.kind = 5;
-  } else if (kind == "enabled") {
-    f.kind = 6;
-  } else if (kind.rfind("kind=", 0) == 0) {
+  if (kind.rfind("kind=", 0) == 0) {
     f.kind = byteValue(kind.substr(5), "kind");
   } else {
-    throw std::runtime_error("unknown kind \"" + kind + "\"");
+    const KindName* named = nullptr;
+    for (const KindName& k : kindNames) {
+      if (k.name == kind) named = &k;
+    }
+    if (named == nullptr) throw std::runtime_error("unknown kind \"" + kind + "\"");
+    f.kind = static_cast<uint8_t>(named->kind);
+    if (named->variant) f.valueB = static_cast<int16_t>(*named->variant);
   }
   for (size_t i = 3; i < w.size(); ++i) {
     const size_t eq = w[i].find('=');

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -14,17 +15,22 @@ namespace {
 constexpr const char* usage =
     "Usage: logwrite [--repeat N] [DESCRIPTION [LOG]]\n"
     "\n"
-    "Reads a description of DRIFTFIX.LOG records (one a line; \"-\" or none: stdin) and writes\n"
-    "the 27-byte records to LOG (\"-\" or none: stdout). With --repeat N the described records\n"
-    "are written again and again until the log holds N records.\n"
+    "Reads a description of DRIFTFIX.LOG records (one a line; \"-\" or none: stdin)\n"
+    "and writes the 27-byte records to LOG (\"-\" or none: stdout). With --repeat N\n"
+    "the described records are written again and again until the log holds N\n"
+    "records (0 to 2147483647).\n"
     "\n"
     "A line: 1993-05-17 14:03:22.45 KIND FIELD=VALUE ...\n"
-    "  KIND: init, cool, warm, startup, timeset, dateset, normalize, killed, disabled,\n"
-    "        enabled, or kind=N\n"
-    "  FIELD: long a b c name (\\xHH escapes, \\s a blank), year month day hour minute second\n"
-    "         hundredths (raw time-stamp bytes)\n"
-    "Other lines: raw HEX (one record, 54 hex digits), bytes HEX (appended as they are),\n"
-    "# comments.\n";
+    "  KIND: init, cool, warm, startup, timeset, dateset, normalize, killed,\n"
+    "        disabled, enabled, or kind=N\n"
+    "  FIELD: long a b c name (\\xHH escapes, \\s a blank), year month day hour\n"
+    "         minute second hundredths (raw time-stamp bytes)\n"
+    "  Numbers: decimal, or hexadecimal after 0x; each within its field's range.\n"
+    "Other lines: raw HEX (one record, 54 hex digits), bytes HEX (appended as they\n"
+    "are), # comments.\n";
+
+// The most records a log can hold that the viewer can number (32-bit record numbers).
+constexpr long long mostRecords = 2147483647;
 
 }  // namespace
 
@@ -37,8 +43,20 @@ int main(int argc, char** argv) {
       std::fputs(usage, stdout);
       return 0;
     }
-    if (std::strcmp(argv[i], "--repeat") == 0 && i + 1 < argc) {
-      repeat = std::atoll(argv[++i]);
+    if (std::strcmp(argv[i], "--repeat") == 0) {
+      if (i + 1 == argc) {
+        std::fprintf(stderr, "logwrite: --repeat needs a count of records (0 to %lld)\n",
+                     mostRecords);
+        return 2;
+      }
+      const std::optional<long long> count =
+          logwrite::detail::wholeNumber(argv[++i], 0, mostRecords);
+      if (!count) {
+        std::fprintf(stderr, "logwrite: bad count for --repeat: \"%s\" (0 to %lld)\n", argv[i],
+                     mostRecords);
+        return 2;
+      }
+      repeat = *count;
       continue;
     }
     if (positional == 0) {

@@ -32,23 +32,26 @@ dump_ok "/dev/null"
 check "closed stdin: exit status $?" [ "$?" = 0 ]
 check "closed stdin: 25 lines" [ "$(wc -l < "$out")" = 25 ]
 
-# Keys with pauses between them: the pipe's end, not a pause, ends the program. A lone ESC
-# ends it at once when the next byte cannot continue a sequence (here another ESC), while the
-# pipe stays open.
+# Keys with pauses between them: the pipe's end, not a pause, ends the program. A sequence
+# written at once is its key; a lone ESC is Esc once the escape delay passes, while the pipe
+# stays open, as on a terminal.
 mkfifo "$work/slow"
 {
   printf 'a'
   sleep 0.3
-  printf '\x1b'
+  printf '\x1b[B'
   sleep 0.3
-  printf '[B\x1b\x1b'
+  printf '\x1b'
   exec sleep 30
 } > "$work/slow" &
 writer=$!
+start=$(date +%s%N)
 timeout 5 "$demo" < "$work/slow" > "$out"
 status=$?
+took=$((($(date +%s%N) - start) / 1000000))
 kill "$writer"
 check "pauses: exit status $status" [ "$status" = 0 ]
+check "pauses: the lone ESC ends it soon after it came (${took} ms)" [ "$took" -lt 1500 ]
 check "pauses: readings" [ "$(grep '^key:' "$out" | paste -sd, -)" = "key: 97,key: 0 80" ]
 
 # Signals end a headless run with the dump of the screen as it stood. Job control on, so that

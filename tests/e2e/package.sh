@@ -27,6 +27,8 @@ for library in libc6 libncursesw6 libstdc++6; do
   check "Depends names $library (from the binaries): $depends" grep -q "$library (>= " <<< "$depends"
 done
 check "Description: a synopsis and a long text" [ "$(field Description | wc -l)" -ge 4 ]
+check "Description: simulated RAMs unless RAMSCOPE_CMOS=hw" \
+  grep -q "simulated RAMs unless" <<< "$(field Description)"
 
 contents=$(dpkg-deb -c "$deb" | awk '{ print $NF }')
 for file in ./usr/bin/driftlog ./usr/bin/ramscope ./usr/share/man/man1/driftlog.1.gz \

@@ -66,6 +66,20 @@ same "stderr says what answered and how to reach the real ports" \
   "ramscope: simulated CMOS RAMs answered (RAMSCOPE_CMOS=at128+mca).
 ramscope: RAMSCOPE_CMOS=hw reads this machine's real ports (as root)." "$(cat "$work/stderr")"
 
+# ---- From a shell: the blank final screen clears the terminal, the prompt lands on row 1.
+start_shell 80 25 tmux-256color
+prompt=$(line "$(capture)" 1)
+keys "echo text-before-ramscope; RAMSCOPE_CMOS=at128+mca $(printf %q "$bin") 2> /dev/null" Enter
+check "from a shell: the screen appears" wait_for "** CMOS RTC RAM **"
+keys Escape
+for _ in $(seq 100); do
+  [ "$(line "$(capture)" 1)" = "$prompt" ] && break
+  sleep 0.05
+done
+s=$(capture)
+check "from a shell: the prompt on row 1 ($(line "$s" 1))" [ "$(line "$s" 1)" = "$prompt" ]
+check "from a shell: the rest of the screen blank" [ -z "$(sed 1d <<< "$s" | tr -d '\n ')" ]
+
 # ---- A 64-register RTC alone: four grid rows, any key ends.
 start at64
 check "at64 screen appears" wait_for "** CMOS RTC RAM **"

@@ -7,6 +7,7 @@
 #include "console/runtime.h"
 #include "console/screen.h"
 #include "platform/hosted/process/hosted.h"
+#include "platform/hosted/process/options.h"
 
 namespace {
 
@@ -94,5 +95,7 @@ void demo(Console& con) {
 
 int main(int argc, char** argv) {
   hosted::ProgramInfo info{"console_demo", usage, "console_demo 1.0"};
-  return hosted::runHosted(argc, argv, info, demo);
+  const hosted::Options options = hosted::parseOptions(info.name, argc, argv);
+  if (options.answer != hosted::Options::Answer::None) return hosted::answer(info, options.answer);
+  return hosted::runHosted(info, demo);
 }

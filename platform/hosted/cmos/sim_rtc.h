@@ -79,6 +79,8 @@ class SimRtc final : public IndexedChip {
   uint8_t peek(int reg) const;
   // The clock's own time now, as its registers would show it.
   CivilTime clockTime() const;
+  // How long until the registers next change by themselves: the update at the next second.
+  int32_t microsUntilUpdate() const { return 1000000 - time_().micros; }
   // The set-up image kept in the registers that are plain RAM (0Eh-7Fh but the century).
   static std::array<uint8_t, 128> setupImage();
   // The registers that show the running clock: time, date, day of the week, century (and its

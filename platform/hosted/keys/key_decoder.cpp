@@ -253,8 +253,7 @@ int escapeDelayFrom(const char* escdelay) {
   return ms;
 }
 
-KeyDecoder::KeyDecoder(bool terminal, int escapeDelay)
-    : terminal_(terminal), escapeDelay_(escapeDelay) {
+KeyDecoder::KeyDecoder(int escapeDelay) : escapeDelay_(escapeDelay) {
   for (const TableRow& row : builtInTable)
     table_.emplace(std::string(row.bytes), row.reading);
 }
@@ -425,7 +424,7 @@ void KeyDecoder::resolvePending() {
 }
 
 void KeyDecoder::timeout(int elapsedMs) {
-  if (!terminal_ || elapsedMs < escapeDelay_) return;
+  if (elapsedMs < escapeDelay_) return;
   if (pending()) resolvePending();
 }
 
@@ -436,9 +435,12 @@ void KeyDecoder::endOfInput() {
 }
 
 std::optional<KeyReading> KeyDecoder::next() {
-  if (!out_.empty()) {
-    KeyReading r = out_.front();
-    out_.pop_front();
+  if (taken_ < out_.size()) {
+    const KeyReading r = out_[taken_++];
+    if (taken_ == out_.size()) {
+      out_.clear();
+      taken_ = 0;
+    }
     return r;
   }
   if (ended_) return KeyReading::character(esc);

@@ -11,17 +11,18 @@
 //   gives 0 and 45); Alt with a key the BIOS has no reading for is dropped. ESC ESC is Esc, and
 //   the second ESC may start a sequence.
 // - A sequence that is not known (CSI ... final byte, SS3 x) is dropped whole.
-// - A lone ESC is Esc: on a terminal once the escape delay passes without a following byte; on a
-//   pipe or file at once when the next byte cannot continue a sequence, or when the input ends.
+// - A lone ESC is Esc once the escape delay passes without a following byte, or at once when the
+//   next byte cannot continue a sequence or the input ends; the same on a terminal, a pipe or a
+//   file.
 // - After the end of input every reading is Esc.
 #pragma once
 
 #include <array>
-#include <deque>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hosted {
 
@@ -41,12 +42,12 @@ int escapeDelayFrom(const char* escdelay);
 
 class KeyDecoder {
  public:
-  // How long a lone ESC waits on a terminal for the rest of a sequence, unless told otherwise.
+  // How long a lone ESC waits for the rest of a sequence, unless told otherwise.
   static constexpr int escapeDelayMs = 25;
 
-  // `terminal`: a lone ESC becomes Esc once `escapeDelay` ms pass (timeout). Otherwise (a pipe
-  // or a file) it becomes Esc as soon as the next byte cannot continue a sequence, or at the end.
-  explicit KeyDecoder(bool terminal = true, int escapeDelay = escapeDelayMs);
+  // A lone ESC becomes Esc once `escapeDelay` ms pass (timeout), or as soon as the next byte
+  // cannot continue a sequence, or at the end.
+  explicit KeyDecoder(int escapeDelay = escapeDelayMs);
 
   // Adds a sequence (for example a terminfo key string) that gives `reading`; it takes
   // precedence over the built-in table. Sequences must start with ESC and have two bytes or more.
@@ -59,6 +60,7 @@ class KeyDecoder {
   }
   // `elapsedMs` have passed since the last byte was added.
   void timeout(int elapsedMs);
+  int escapeDelay() const { return escapeDelay_; }
   // The input has ended: what is pending is resolved, and from then on every reading is Esc.
   void endOfInput();
 
@@ -81,7 +83,6 @@ class KeyDecoder {
   void resolvePending();
   void emit(KeyReading r) { out_.push_back(r); }
 
-  bool terminal_;
   int escapeDelay_;
   bool ended_ = false;
   std::map<std::string, KeyReading, std::less<>> table_;
@@ -89,7 +90,10 @@ class KeyDecoder {
   bool overflow_ = false;  // the sequence grew past any key's length: it is dropped at its end
   char32_t utf8Value_ = 0;
   int utf8Needed_ = 0;
-  std::deque<KeyReading> out_;
+  // Readings not yet taken: from out_[taken_] on. Emptied once all are taken, so that its
+  // storage is reused, not allocated again key after key.
+  std::vector<KeyReading> out_;
+  size_t taken_ = 0;
 };
 
 }  // namespace hosted

@@ -5,6 +5,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 // curses defines these as macros; here they are the decoder's own names.
@@ -17,7 +18,7 @@ namespace hosted {
 
 using namespace console::keys;
 
-StdinKeyboard::StdinKeyboard(int escapeDelay) : decoder_(isatty(STDIN_FILENO) == 1, escapeDelay) {
+StdinKeyboard::StdinKeyboard(int escapeDelay) : decoder_(escapeDelay) {
   terminal_ = isatty(STDIN_FILENO) == 1 && tcgetattr(STDIN_FILENO, &original_) == 0;
 }
 
@@ -108,49 +109,71 @@ void StdinKeyboard::addTerminfoKeys() {
   }
 }
 
-void StdinKeyboard::readAvailable() {
-  unsigned char buffer[256];
+// Feeds the decoder from the buffer until it gives a reading or the buffer is used up.
+std::optional<KeyReading> StdinKeyboard::decodeBuffered() {
   for (;;) {
-    struct pollfd p {
-      STDIN_FILENO, POLLIN, 0
-    };
-    int ready = ::poll(&p, 1, 0);
-    if (ready <= 0) return;
-    if (p.revents & POLLNVAL) {
-      decoder_.endOfInput();
-      return;
-    }
-    ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (got > 0) {
-      for (ssize_t i = 0; i < got; ++i)
-        decoder_.add(buffer[i]);
-      lastByte_ = std::chrono::steady_clock::now();
-      if (got < static_cast<ssize_t>(sizeof buffer)) return;
-    } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-      decoder_.endOfInput();  // end of the pipe or file, or the terminal has gone
-      return;
-    } else {
-      return;
-    }
+    if (auto r = decoder_.next()) return r;
+    if (next_ == end_) return std::nullopt;
+    decoder_.add(buffer_[next_++]);
   }
 }
 
+// Reads one buffer's worth of what stdin has now (the buffer is used up); false when nothing
+// was waiting.
+bool StdinKeyboard::readWaiting() {
+  struct pollfd p {
+    STDIN_FILENO, POLLIN, 0
+  };
+  const int ready = ::poll(&p, 1, 0);
+  if (ready > 0 && (p.revents & POLLNVAL)) {
+    decoder_.endOfInput();
+    return true;
+  }
+  if (ready > 0) {
+    const ssize_t got = ::read(STDIN_FILENO, buffer_.data(), buffer_.size());
+    if (got > 0) {
+      next_ = 0;
+      end_ = static_cast<size_t>(got);
+      // A short read took all there was; after a full one more may wait.
+      if (end_ < buffer_.size()) {
+        drainedAt_ = std::chrono::steady_clock::now();
+      } else {
+        drainedAt_.reset();
+      }
+      return true;
+    }
+    if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+      decoder_.endOfInput();  // end of the pipe or file, or the terminal has gone
+      return true;
+    }
+  }
+  if (!drainedAt_) drainedAt_ = std::chrono::steady_clock::now();
+  return false;
+}
+
+// How long stdin has had nothing more for a pending sequence, 0 when that is not known.
+int StdinKeyboard::escapeElapsedMs() const {
+  if (!drainedAt_) return 0;
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::steady_clock::now() - *drainedAt_)
+                              .count());
+}
+
 std::optional<KeyReading> StdinKeyboard::poll(int waitMs) {
-  if (auto r = decoder_.next()) return r;
-  readAvailable();
-  if (auto r = decoder_.next()) return r;
-  if (waitMs > 0) {
-    // Nothing waits: give up the processor until input comes or waitMs pass.
-    struct pollfd p {
-      STDIN_FILENO, POLLIN, 0
-    };
-    if (::poll(&p, 1, waitMs) > 0) readAvailable();
+  if (auto r = decodeBuffered()) return r;
+  if (readWaiting()) {
+    if (auto r = decodeBuffered()) return r;
   }
+  // Nothing to take: give up the processor until input comes, a signal arrives, waitMs pass, or
+  // a lone ESC is due.
   if (decoder_.pending()) {
-    auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now() - lastByte_);
-    decoder_.timeout(static_cast<int>(elapsed.count()));
+    const int escapeLeft = std::max(decoder_.escapeDelay() - escapeElapsedMs(), 0);
+    if (waitMs < 0 || escapeLeft < waitMs) waitMs = escapeLeft;
   }
+  if (waitMs != 0 && signals::waitForInput(STDIN_FILENO, waitMs) && readWaiting()) {
+    if (auto r = decodeBuffered()) return r;
+  }
+  if (decoder_.pending()) decoder_.timeout(escapeElapsedMs());
   return decoder_.next();
 }
 

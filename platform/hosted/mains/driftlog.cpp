@@ -6,6 +6,7 @@
 #include "driftlog/driftlog.h"
 #include "platform/hosted/batch/batch.h"
 #include "platform/hosted/process/hosted.h"
+#include "platform/hosted/process/options.h"
 
 namespace {
 
@@ -47,12 +48,22 @@ constexpr const char* usage =
 
 int main(int argc, char** argv) {
   hosted::openStandardDescriptors();
-  if (hosted::onlyOption(argc, argv, "--text")) return hosted::writeLogText(stdout);
-  if (hosted::onlyOption(argc, argv, "--csv")) return hosted::writeLogCsv(stdout);
-  if (hosted::onlyOption(argc, argv, "--summary")) return hosted::writeDriftSummary(stdout);
-  if (hosted::onlyOption(argc, argv, "--chart")) return hosted::writeDriftChart(stdout);
   const std::string version(console::versionText);
   const hosted::ProgramInfo info{"driftlog", usage, version.c_str()};
-  return hosted::runHosted(argc, argv, info,
-                           [](console::Console& con) { driftlog::driftlogMain(con); });
+  const hosted::Options options = hosted::parseOptions(info.name, argc, argv);
+  if (options.answer != hosted::Options::Answer::None) return hosted::answer(info, options.answer);
+  switch (options.mode) {
+    case hosted::Mode::Text:
+      return hosted::writeLogText(stdout);
+    case hosted::Mode::Csv:
+      return hosted::writeLogCsv(stdout);
+    case hosted::Mode::Summary:
+      return hosted::writeDriftSummary(stdout);
+    case hosted::Mode::Chart:
+      return hosted::writeDriftChart(stdout);
+    default:
+      // Only keys change the viewer's screen.
+      return hosted::runHosted(info, [](console::Console& con) { driftlog::driftlogMain(con); },
+                               {.untilChange = [] { return std::chrono::microseconds::max(); }});
+  }
 }

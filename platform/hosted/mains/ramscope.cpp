@@ -9,10 +9,11 @@
 #include "console/banner.h"
 #include "platform/hosted/batch/batch.h"
 #include "platform/hosted/cmos/cmos_choice.h"
-#include "platform/hosted/process/hosted.h"
 #include "platform/hosted/cmos/hw_ports.h"
-#include "platform/hosted/terminal/screen_text.h"
 #include "platform/hosted/cmos/simulated_bus.h"
+#include "platform/hosted/process/hosted.h"
+#include "platform/hosted/process/options.h"
+#include "platform/hosted/terminal/screen_text.h"
 #include "ramscope/ramscope.h"
 
 namespace {
@@ -90,29 +91,38 @@ void noteSimulated(hosted::CmosChoice choice) {
   std::fprintf(stderr, "ramscope: RAMSCOPE_CMOS=hw reads this machine's real ports (as root).\n");
 }
 
+// ramscope --dump: the probes and registers once, then the closing note.
+int writeDump(console::PortBus& bus, std::optional<hosted::CmosChoice> simulated) {
+  const std::string dump = hosted::cmosDump(bus, hosted::hostClock());
+  const bool written = hosted::writeOut(dump);
+  const int error = errno;
+  if (simulated) noteSimulated(*simulated);
+  if (!written && error != EPIPE) {
+    std::fprintf(stderr, "ramscope: cannot write the dump: %s\n", std::strerror(error));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   hosted::openStandardDescriptors();
-  bool infoOnly = false;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "--version") == 0) {
-      infoOnly = true;
-    }
-  }
+  const std::string version(console::versionText);
+  const hosted::ProgramInfo info{"ramscope", usage, version.c_str()};
+  const hosted::Options options = hosted::parseOptions(info.name, argc, argv);
+  // --help and --version answer whatever the environment holds; no port is touched.
+  if (options.answer != hosted::Options::Answer::None) return hosted::answer(info, options.answer);
+
   const char* value = std::getenv("RAMSCOPE_CMOS");
-  std::optional<hosted::CmosChoice> choice = hosted::parseCmosChoice(value);
+  const std::optional<hosted::CmosChoice> choice = hosted::parseCmosChoice(value);
   if (!choice) {
-    if (!infoOnly) {
-      std::fprintf(stderr,
-                   "ramscope: RAMSCOPE_CMOS=%s is not known.\n"
-                   "ramscope: accepted values: %s\n"
-                   "ramscope: unset or empty means at128+mca.\n",
-                   quoted(value).c_str(), hosted::acceptedCmosValues);
-      return 2;
-    }
-    // --help and --version answer whatever the environment holds; no port is touched.
-    choice = hosted::CmosChoice::At128Mca;
+    std::fprintf(stderr,
+                 "ramscope: RAMSCOPE_CMOS=%s is not known.\n"
+                 "ramscope: accepted values: %s\n"
+                 "ramscope: unset or empty means at128+mca.\n",
+                 quoted(value).c_str(), hosted::acceptedCmosValues);
+    return 2;
   }
 
   std::optional<hosted::SimulatedBus> simulated;
@@ -120,7 +130,7 @@ int main(int argc, char** argv) {
   console::PortBus* bus = nullptr;
   if (*choice == hosted::CmosChoice::Hardware) {
     std::string message;
-    if (!infoOnly && !hosted::HardwareBus::acquire(message)) {
+    if (!hosted::HardwareBus::acquire(message)) {
       std::fprintf(stderr, "%s\n", message.c_str());
       return 1;
     }
@@ -128,24 +138,26 @@ int main(int argc, char** argv) {
   } else {
     bus = &simulated.emplace(*choice);
   }
+  const std::optional<hosted::CmosChoice> simulatedChoice =
+      simulated ? choice : std::optional<hosted::CmosChoice>();
 
-  if (hosted::onlyOption(argc, argv, "--dump")) {
-    const std::string dump = hosted::cmosDump(*bus, hosted::hostClock());
-    const bool written = hosted::writeOut(dump);
-    const int error = errno;
-    if (simulated) noteSimulated(*choice);
-    if (!written && error != EPIPE) {
-      std::fprintf(stderr, "ramscope: cannot write the dump: %s\n", std::strerror(error));
-      return 1;
+  switch (options.mode) {
+    case hosted::Mode::Dump:
+      return writeDump(*bus, simulatedChoice);
+    default: {
+      hosted::RunExtras extras;
+      extras.afterEnd = [&] {
+        if (simulatedChoice) noteSimulated(*simulatedChoice);
+      };
+      // The simulated clock's next second is the next change on the screen; the real chip's is
+      // not known, so it is looked at every 10 ms.
+      if (simulated && simulated->rtc() != nullptr) {
+        extras.untilChange = [rtc = simulated->rtc()] {
+          return std::chrono::microseconds(rtc->microsUntilUpdate());
+        };
+      }
+      return hosted::runHosted(
+          info, [bus](console::Console& con) { ramscope::ramscopeMain(con, *bus); }, extras);
     }
-    return 0;
   }
-
-  const std::string version(console::versionText);
-  const hosted::ProgramInfo info{"ramscope", usage, version.c_str()};
-  return hosted::runHosted(
-      argc, argv, info, [bus](console::Console& con) { ramscope::ramscopeMain(con, *bus); },
-      [&]() {
-        if (simulated) noteSimulated(*choice);
-      });
 }

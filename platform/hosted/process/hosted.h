@@ -2,6 +2,7 @@
 // stdout), keys from stdin, POSIX files, the host clock.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 #include "console/console.h"
@@ -20,27 +21,34 @@ struct ProgramInfo {
   const char* version;  // the text printed by --version
 };
 
-// Runs `program` on the hosted platform: --help/--version, the terminal or the headless dump,
-// signals, and the terminal restored on every way out. Returns the process's exit status: the
-// program's own (0 on every orderly end), or 1 when the terminal is smaller than 80 x 25 or
-// cannot be driven, or when the final screen cannot be written (a full disk, an I/O error; a
-// closed pipe is not reported). `afterEnd` runs once the terminal has been restored (for a closing
-// note on stderr). When a signal ended the program (see signals::endSignals), the process then ends
-// by that signal with its default action, as the shell expects (status 128 + n). An exception that
-// escapes `program` is passed on after the terminal is restored and the screen written.
-int runHosted(int argc, char** argv, const ProgramInfo& info,
-              const std::function<void(console::Console&)>& program,
-              const std::function<void()>& afterEnd = {});
+// How long until the program's screen changes without a key (ramscope's clock): the wait for
+// a key ends then. microseconds::max() when only keys change it. A program without one may
+// change its screen at any time, and is looked at every 10 ms.
+using UntilChange = std::function<std::chrono::microseconds()>;
+
+// What a program adds to its run.
+struct RunExtras {
+  // Runs once the terminal has been restored (for a closing note on stderr).
+  std::function<void()> afterEnd = {};
+  UntilChange untilChange = {};
+};
+
+// Runs `program` on the hosted platform: the terminal or the headless dump, signals, and the
+// terminal restored on every way out. Returns the process's exit status: the program's own (0
+// on every orderly end), or 1 when the terminal is smaller than 80 x 25 or cannot be driven, or
+// when the final screen cannot be written (a full disk, an I/O error; a closed pipe is not
+// reported). When a signal ended the program (see signals::endSignals), the process then ends
+// by that signal with its default action, as the shell expects (status 128 + n). An exception
+// that escapes `program` is passed on after the terminal is restored and the screen written.
+// The process entry answers --help and --version first (options.h).
+int runHosted(const ProgramInfo& info, const std::function<void(console::Console&)>& program,
+              const RunExtras& extras = {});
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed (stdin for reading, the
 // others for writing), so that no file of the program takes their numbers: a closed stdout is
 // then a headless run whose dump goes nowhere, a closed stdin the end of input. Called first
 // thing by each process entry, before anything else is opened.
 void openStandardDescriptors();
-
-// True when `option` is among the arguments and neither --help nor --version is (they are
-// answered first, by runHosted).
-bool onlyOption(int argc, char** argv, const char* option);
 
 // The host's local time of day, as the console's clock.
 console::Clock& hostClock();

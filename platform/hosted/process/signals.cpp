@@ -1,5 +1,6 @@
 #include "platform/hosted/process/signals.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
@@ -156,6 +157,26 @@ bool takeSuspend() {
 }
 bool takeResize() {
   return resizeAsked.exchange(false);
+}
+
+bool waitForInput(int fd, int timeoutMs) {
+  // The handled signals are held from the look at their requests to the wait, which lets them
+  // in: one that comes between the two ends the wait instead of waiting for the timeout.
+  sigset_t handled, before;
+  sigemptyset(&handled);
+  for (int i = 0; i < savedCount; ++i)
+    sigaddset(&handled, saved[i].signal);
+  sigprocmask(SIG_BLOCK, &handled, &before);
+  bool ready = false;
+  if (ending.load() == 0 && !suspendAsked.load() && !resizeAsked.load()) {
+    struct pollfd p {
+      fd, POLLIN, 0
+    };
+    const struct timespec timeout { timeoutMs / 1000, (timeoutMs % 1000) * 1000000L };
+    ready = ppoll(&p, 1, timeoutMs < 0 ? nullptr : &timeout, &before) > 0;
+  }
+  sigprocmask(SIG_SETMASK, &before, nullptr);
+  return ready;
 }
 
 TerminalStopsHeld::TerminalStopsHeld() {

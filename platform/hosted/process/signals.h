@@ -33,6 +33,11 @@ int endingSignal();
 bool takeSuspend();
 bool takeResize();
 
+// Waits until `fd` has input, a signal handled here arrives, or `timeoutMs` pass (no limit when
+// negative). An end, suspend or resize request that came before the wait ends it at once, so
+// none waits for the timeout. True when input waits.
+bool waitForInput(int fd, int timeoutMs);
+
 // Holds back the terminal's stops (SIGTTOU, SIGTTIN) while the platform gives the terminal back
 // or writes the final screen, so that a process that the shell has already moved to the
 // background is never stopped half-way; a write from the background then simply goes through.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 
 #include "console/console.h"
 
@@ -23,8 +24,12 @@ class Presenter : public console::Display {
   // Sends what changed since the last flush, now.
   virtual void flush() {}
   // At every key poll: sends what changed, but may hold changes back for a few milliseconds so
-  // that a burst of them (a register that flips and flips back) goes out as one update.
-  virtual void present() { flush(); }
+  // that a burst of them (a register that flips and flips back) goes out as one update. Returns
+  // how soon it must be called again for what it holds back (duration::max() when nothing).
+  virtual std::chrono::steady_clock::duration present() {
+    flush();
+    return std::chrono::steady_clock::duration::max();
+  }
   // Ctrl+Z: gives the terminal back before the process stops, takes it again afterwards.
   virtual void suspend() {}
   virtual void resume() {}

@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/hosted/process/signals.h"
 #include "platform/hosted/terminal/cp437.h"
 #include "platform/hosted/terminal/screen_text.h"
-#include "platform/hosted/process/signals.h"
 #include "platform/hosted/terminal/terminal_type.h"
 
 namespace hosted {
@@ -93,35 +93,43 @@ TerminalPresenter::~TerminalPresenter() {
   if (active_) finish(cells_);
 }
 
-int TerminalPresenter::colourPair(int foreground, int background) {
-  int fg = sixteenColours_ ? foreground : (foreground & 7);
-  short& pair = pairs_[fg][background];
+// The colour pair of terminal colours `foreground` (0-15) and `background` (0-7), made the
+// first time it is asked for.
+int TerminalPresenter::colourPair(short foreground, short background) {
+  short& pair = pairs_[foreground][background];
   if (pair == 0 && nextPair_ < COLOR_PAIRS) {
-    short ansiFg = ansiOf[fg & 7];
-    if (fg >= 8) ansiFg = static_cast<short>(ansiFg + 8);
-    if (init_pair(static_cast<short>(nextPair_), ansiFg, ansiOf[background]) == OK) {
+    if (init_pair(static_cast<short>(nextPair_), foreground, background) == OK) {
       pair = static_cast<short>(nextPair_++);
     }
   }
   return pair;
 }
 
+TerminalPresenter::Look TerminalPresenter::lookOf(console::Byte attribute) const {
+  const int foreground = attribute & 0x0f;
+  const int background = (attribute >> 4) & 0x07;
+  Look look;
+  if (coloursAvailable_) {
+    // Bright colours are the terminal's colours 8-15 or, where it has only 8, bold ones.
+    look.foreground =
+        static_cast<short>(ansiOf[foreground & 7] + (sixteenColours_ && foreground >= 8 ? 8 : 0));
+    look.background = ansiOf[background];
+    if (!sixteenColours_ && foreground >= 8) look.attributes |= A_BOLD;
+  } else {
+    if (foreground == 8) look.attributes |= A_DIM;
+    if (foreground > 8) look.attributes |= A_BOLD;
+    if (background != 0) look.attributes |= A_REVERSE;
+  }
+  if (attribute & 0x80) look.attributes |= A_BLINK;
+  return look;
+}
+
 void TerminalPresenter::drawCell(int row, int column, console::Cell cell) {
   markDirty();
   if (!active_ || tooSmall_) return;
-  int foreground = cell.attribute & 0x0f;
-  int background = (cell.attribute >> 4) & 0x07;
-  attr_t attributes = A_NORMAL;
-  int pair = 0;
-  if (coloursAvailable_) {
-    pair = colourPair(foreground, background);
-    if (!sixteenColours_ && foreground >= 8) attributes |= A_BOLD;
-  } else {
-    if (foreground == 8) attributes |= A_DIM;
-    if (foreground > 8) attributes |= A_BOLD;
-    if (background != 0) attributes |= A_REVERSE;
-  }
-  if (cell.attribute & 0x80) attributes |= A_BLINK;
+  const Look look = lookOf(cell.attribute);
+  const attr_t attributes = look.attributes;
+  const int pair = coloursAvailable_ ? colourPair(look.foreground, look.background) : 0;
   if (utf8_) {
     wchar_t text[2] = {static_cast<wchar_t>(cp437CodePoint(cell.code)), 0};
     cchar_t c;
@@ -167,11 +175,15 @@ void TerminalPresenter::markDirty() {
   dirty_ = true;
 }
 
-void TerminalPresenter::present() {
+std::chrono::steady_clock::duration TerminalPresenter::present() {
   // A change waits this long for the ones that follow it, so that a burst goes out as one
   // update: the eye cannot tell the delay, the line can tell the bytes.
   constexpr auto burst = std::chrono::milliseconds(15);
-  if (dirty_ && std::chrono::steady_clock::now() - firstChange_ >= burst) flush();
+  if (!dirty_) return std::chrono::steady_clock::duration::max();
+  const auto held = std::chrono::steady_clock::now() - firstChange_;
+  if (held < burst) return burst - held;
+  flush();
+  return std::chrono::steady_clock::duration::max();
 }
 
 void TerminalPresenter::flush() {
@@ -217,25 +229,20 @@ void TerminalPresenter::resized() {
 }
 
 // Grey on black, the ordinary text, is left in the terminal's own colours; every other
-// attribute gets the colours that drawCell gives it.
+// attribute gets the look that drawCell gives it.
 std::string TerminalPresenter::styleOf(console::Byte attribute) const {
-  const int foreground = attribute & 0x0f;
-  const int background = (attribute >> 4) & 0x07;
+  const Look look = lookOf(attribute);
   std::string style;
   if ((attribute & 0x7f) != 0x07) {
     if (coloursAvailable_) {
-      const int fg = sixteenColours_ ? ansiOf[foreground & 7] + (foreground >= 8 ? 8 : 0)
-                                     : ansiOf[foreground & 7];
-      style += capability("setaf", fg);
-      if (background != 0) style += capability("setab", ansiOf[background]);
-      if (!sixteenColours_ && foreground >= 8) style += capability("bold");
-    } else {
-      if (foreground == 8) style += capability("dim");
-      if (foreground > 8) style += capability("bold");
-      if (background != 0) style += capability("rev");
+      style += capability("setaf", look.foreground);
+      if (look.background != COLOR_BLACK) style += capability("setab", look.background);
     }
+    if (look.attributes & A_BOLD) style += capability("bold");
+    if (look.attributes & A_DIM) style += capability("dim");
+    if (look.attributes & A_REVERSE) style += capability("rev");
   }
-  if (attribute & 0x80) style += capability("blink");
+  if (look.attributes & A_BLINK) style += capability("blink");
   return style;
 }
 
@@ -243,9 +250,12 @@ std::string TerminalPresenter::farewell() const {
   // Leaving curses goes back to the screen the shell had; the program's last screen follows
   // there as text, so it stays readable above the prompt.
   if (alternateScreen_) {
-    return screenTranscript(
-        cells_, cursorRow_, utf8_, [this](console::Byte a) { return styleOf(a); },
-        capability("sgr0"));
+    // A blank screen is the program's own clearing (ramscope's end): the shell's text goes too,
+    // and the prompt comes where the cursor was, as on DOS.
+    const std::string clear = transcriptRows(cells_, 1) == 0 ? capability("clear") : "";
+    return clear + screenTranscript(
+                       cells_, cursorRow_, utf8_, [this](console::Byte a) { return styleOf(a); },
+                       capability("sgr0"));
   }
   // Without an alternate screen it is still on the terminal as drawn, and curses has left the
   // cursor in the bottom row: the prompt belongs where the program left the cursor, below the

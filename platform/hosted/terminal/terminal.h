@@ -27,7 +27,7 @@ class TerminalPresenter final : public Presenter {
   void showCursor(int row, int column) override;
   void bell() override;
   void flush() override;
-  void present() override;
+  std::chrono::steady_clock::duration present() override;
   void suspend() override;
   void resume() override;
   void resized() override;
@@ -37,12 +37,20 @@ class TerminalPresenter final : public Presenter {
   void showCells(int row, int column, const console::Cell* cells, int count) override;
 
  private:
+  // How the terminal shows a cell attribute: the one rule for the live screen (drawCell) and
+  // the final text (styleOf). Terminal colour numbers, with colours; curses attributes.
+  struct Look {
+    short foreground = 7;
+    short background = 0;
+    unsigned attributes = 0;
+  };
+  Look lookOf(console::Byte attribute) const;
   void drawCell(int row, int column, console::Cell cell);
   // Notes that something waits to be sent (and since when).
   void markDirty();
   TerminalPresenter(bool utf8) : utf8_(utf8) {}
   void redrawAll();
-  int colourPair(int foreground, int background);
+  int colourPair(short foreground, short background);
   // The bytes that show an attribute as drawCell does ("" for grey on black).
   std::string styleOf(console::Byte attribute) const;
   // What finish writes once curses has let go: the final screen again on a terminal with an

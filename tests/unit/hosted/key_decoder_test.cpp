@@ -24,9 +24,9 @@ std::vector<KeyReading> drain(KeyDecoder& d) {
   return out;
 }
 
-// Decodes `bytes` on a terminal, letting the escape delay pass at the end.
+// Decodes `bytes`, letting the escape delay pass at the end.
 std::vector<KeyReading> decode(const std::string& bytes) {
-  KeyDecoder d(true);
+  KeyDecoder d;
   d.add(bytes);
   d.timeout(KeyDecoder::escapeDelayMs);
   return drain(d);
@@ -179,7 +179,7 @@ TEST(KeyDecoder, SequenceSplitAcrossReadsIsOneKey) {
 
 TEST(KeyDecoder, ALongerEscapeDelayKeepsASlowSequenceWhole) {
   // Over a slow link the bytes of PgUp arrive 100 ms apart; ESCDELAY=300 waits for them.
-  KeyDecoder d(true, hosted::escapeDelayFrom("300"));
+  KeyDecoder d(hosted::escapeDelayFrom("300"));
   d.add(0x1b);
   d.timeout(100);
   d.add('[');
@@ -213,8 +213,8 @@ TEST(KeyDecoder, EscapeDelayFromTheEnvironment) {
     EXPECT_EQ(hosted::escapeDelayFrom(c.value), c.ms) << (c.value ? c.value : "unset");
 }
 
-TEST(KeyDecoder, LoneEscapeOnATerminalWaitsForTheDelay) {
-  KeyDecoder d(true);
+TEST(KeyDecoder, LoneEscapeWaitsForTheDelay) {
+  KeyDecoder d;
   d.add(0x1b);
   EXPECT_FALSE(d.next());
   d.timeout(KeyDecoder::escapeDelayMs - 1);
@@ -235,7 +235,7 @@ TEST(KeyDecoder, LoneEscapeOnATerminalWaitsForTheDelay) {
 }
 
 TEST(KeyDecoder, UnfinishedSequenceAtTheTimeoutIsDropped) {
-  KeyDecoder d(true);
+  KeyDecoder d;
   d.add("\x1b[1;");
   d.timeout(100);
   EXPECT_FALSE(d.next());
@@ -244,10 +244,9 @@ TEST(KeyDecoder, UnfinishedSequenceAtTheTimeoutIsDropped) {
   EXPECT_EQ(show(drain(d)), show({chr('5'), chr('H')}));
 }
 
-TEST(KeyDecoder, LoneEscapeOnAPipeNeedsNoTime) {
-  KeyDecoder d(false);
+TEST(KeyDecoder, LoneEscapeNeedsNoTimeWhenTheNextByteCannotContinueIt) {
+  KeyDecoder d;
   d.add(0x1b);
-  d.timeout(1000);  // time means nothing on a pipe
   EXPECT_FALSE(d.next());
   d.add(0x1b);  // cannot continue a sequence: the first was Esc
   EXPECT_EQ(show(drain(d)), show({chr(27)}));
@@ -259,7 +258,7 @@ TEST(KeyDecoder, LoneEscapeOnAPipeNeedsNoTime) {
 }
 
 TEST(KeyDecoder, EndOfInputResolvesAndThenGivesEscForever) {
-  KeyDecoder d(false);
+  KeyDecoder d;
   d.add("a\x1b");
   d.endOfInput();
   EXPECT_TRUE(d.ended());
@@ -268,7 +267,7 @@ TEST(KeyDecoder, EndOfInputResolvesAndThenGivesEscForever) {
   d.add('b');  // nothing comes after the end
   EXPECT_EQ(show({*d.next()}), show({chr(27)}));
 
-  KeyDecoder partial(false);
+  KeyDecoder partial;
   partial.add("\x1b[1;5");
   partial.endOfInput();
   EXPECT_EQ(show({*partial.next()}), show({chr(27)}));

@@ -174,11 +174,9 @@ ChildResult runSignalled(long from, int sig) {
         done += static_cast<size_t>(w);
       }
     };
-    char name[] = "ramscope";
-    char* argv[] = {name, nullptr};
     const hosted::ProgramInfo info{"ramscope", "", "2.58"};
     const int status = hosted::runHosted(
-        1, argv, info, [&](console::Console& con) { ramscope::ramscopeMain(con, bus); }, report);
+        info, [&](console::Console& con) { ramscope::ramscopeMain(con, bus); }, {report});
     _exit(status == 0 ? 99 : status);
   }
   close(fds[1]);

@@ -1,0 +1,79 @@
+// A program's run on the hosted platform, from the process's first step to its exit status.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "platform/hosted/process/hosted.h"
+#include "platform/hosted/process/posix_files.h"
+#include "platform/hosted/process/session.h"
+#include "platform/hosted/process/signals.h"
+
+namespace hosted {
+
+namespace {
+
+class HostProcess final : public console::Process {
+ public:
+  [[noreturn]] void endProcess(int status) override { throw ProgramEnd{status}; }
+};
+
+}  // namespace
+
+void openStandardDescriptors() {
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free number is this one, as the lower ones are open by now.
+    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+    if (opened == fd) continue;
+    if (opened >= 0) {
+      dup2(opened, fd);
+      ::close(opened);
+    }
+    if (fcntl(fd, F_GETFD) == -1) _exit(1);  // no /dev/null: better nothing than a log overwritten
+  }
+}
+
+void endIfRequested() {
+  if (int sig = signals::endingSignal()) throw ProgramEnd{128 + sig};
+}
+
+int runHosted(const ProgramInfo& info, const std::function<void(console::Console&)>& program,
+              const RunExtras& extras) {
+  openStandardDescriptors();
+  std::string error;
+  const std::unique_ptr<TerminalSession> session =
+      TerminalSession::open(info.name, extras.untilChange, error);
+  if (!session) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  PosixFileSystem files;
+  HostProcess process;
+  console::Console con(
+      console::Platform{session->display(), *session, files, hostClock(), process});
+
+  int status = 0;
+  try {
+    program(con);
+  } catch (const ProgramEnd& end) {
+    status = end.status;
+  } catch (...) {
+    session->finish(con.cells);
+    throw;
+  }
+  if (const int failure = session->finish(con.cells)) {
+    std::fprintf(stderr, "%s: cannot write the final screen: %s\n", info.name,
+                 std::strerror(failure));
+    status = 1;
+  }
+  if (extras.afterEnd) extras.afterEnd();
+  std::fflush(nullptr);
+  return session->exitStatus(status);
+}
+
+}  // namespace hosted
