@@ -28,8 +28,14 @@ void blankRow(Console& con, int row) {
   __builtin_memcpy(&twoBlanks, pair, sizeof twoBlanks);
   auto* cells =
       reinterpret_cast<unsigned char*>(&con.cells[static_cast<size_t>(cellIndex(row, 1))]);
+#if defined(__i386__)
+  // One string instruction on the DOS build's 386.
+  uint32_t pairs = screenColumns / 2;
+  asm volatile("rep stosl" : "+D"(cells), "+c"(pairs) : "a"(twoBlanks) : "memory");
+#else
   for (int c = 0; c < screenColumns; c += 2)
     __builtin_memcpy(cells + c * sizeof(Cell), &twoBlanks, sizeof twoBlanks);
+#endif
   noteWritten(con, row, 1, screenColumns);
 }
 
@@ -71,6 +77,27 @@ constexpr uint32_t controlCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
 // Stores up to `count` codes as cells of this attribute, stopping at a control code; gives how
 // many. Apart from its caller so that its loop keeps everything in registers.
 [[gnu::noinline]] int storeGlyphs(Cell* cells, const Byte* codes, int count, Byte attribute) {
+#if defined(__i386__)
+  // On the DOS build's 386 two string instructions a cell: each code into AL beside the
+  // attribute in AH, out as one word, up to the end or a code below 32.
+  const Byte* from = codes;
+  Cell* to = cells;
+  auto left = static_cast<uint32_t>(count);
+  uint32_t cell = static_cast<uint32_t>(attribute) << 8;
+  while (left != 0) {
+    asm volatile(
+        "1:\n\tlodsb\n\tcmpb $32, %%al\n\tjb 2f\n\tstosw\n\tloop 1b\n\tjmp 3f\n"
+        "2:\n\tdecl %%esi\n3:"
+        : "+S"(from), "+D"(to), "+c"(left), "+a"(cell)
+        :
+        : "memory", "cc");
+    if (left == 0 || isControl(*from)) break;
+    // A code below 32 that is not a control code is a glyph all the same.
+    *to++ = Cell{*from++, attribute};
+    --left;
+  }
+  return count - static_cast<int>(left);
+#else
   auto* to = reinterpret_cast<unsigned char*>(cells);
   // The cell as a word, code then attribute: each code replaces its low byte.
   auto cell = static_cast<uint16_t>(attribute << 8);
@@ -81,6 +108,7 @@ constexpr uint32_t controlCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
     __builtin_memcpy(to + written * sizeof(Cell), &cell, sizeof cell);
   }
   return written;
+#endif
 }
 
 void drawGlyph(Console& con, Byte code) {
@@ -167,9 +195,11 @@ void putChar(Console& con, Byte code) {
 void putText(Console& con, TextView text) {
   const size_t n = text.size();
   size_t i = 0;
+  // A control code may beep, never change the colour: one attribute for the whole text.
+  const Byte attribute = currentAttribute(con);
   while (i < n) {
     const auto code = static_cast<Byte>(text[i]);
-    if (isControl(code)) {
+    if (code < 32 && isControl(code)) {
       putChar(con, code);
       ++i;
       continue;
@@ -178,9 +208,8 @@ void putText(Console& con, TextView text) {
     if (con.column == pendingWrap) newline(con);
     Cell* cells = &con.cells[static_cast<size_t>(cellIndex(con.row, con.column))];
     const size_t room = static_cast<size_t>(pendingWrap - con.column);
-    const int written =
-        storeGlyphs(cells, reinterpret_cast<const Byte*>(text.data()) + i,
-                    static_cast<int>(n - i < room ? n - i : room), currentAttribute(con));
+    const int written = storeGlyphs(cells, reinterpret_cast<const Byte*>(text.data()) + i,
+                                    static_cast<int>(n - i < room ? n - i : room), attribute);
     i += static_cast<size_t>(written);
     noteWritten(con, con.row, con.column, con.column + written - 1);
     con.column += written;
