@@ -16,11 +16,22 @@ struct FieldText {
   char bytes[capacity];
   int length = 0;
 
-  void put(Byte c) {
+  [[gnu::always_inline]] void put(Byte c) {
     if (length < capacity) bytes[length++] = static_cast<char>(c);
   }
   TextView view() const { return TextView(bytes, static_cast<size_t>(length)); }
 };
+
+// The digits of `d` for the powers of ten from `high` down to `low` (0 outside its string),
+// with a comma behind each digit of a power of a thousand above one when `comma` is set.
+void putDigits(FieldText& out, const DigitString& d, int high, int low, bool comma) {
+  int i = d.exponent + d.count - 1 - high;  // where the digit of `high` stands in d.digits
+  for (int power = high; power >= low; --power, ++i) {
+    out.put(static_cast<Byte>(
+        '0' + (static_cast<unsigned>(i) < static_cast<unsigned>(d.count) ? d.digits[i] : 0)));
+    if (comma && power > 0 && power % 3 == 0) out.put(',');
+  }
+}
 
 Byte signOf(const NumericField& f, bool negative) {
   if (negative) return '-';
@@ -47,12 +58,10 @@ void writeExponentForm(FieldText& out, const NumericField& f, DigitString d, Byt
   if (frontSign) out.put(sign);
   if (f.dollar) out.put('$');
   int power = d.integerDigits() - 1;  // the power of ten of the first significant digit
-  for (int i = 0; i < m; ++i)
-    out.put(static_cast<Byte>('0' + d.digitAt(power--)));
+  putDigits(out, d, power, power - m + 1, false);
   if (f.point) {
     out.put('.');
-    for (int i = 0; i < f.decimals; ++i)
-      out.put(static_cast<Byte>('0' + d.digitAt(power--)));
+    putDigits(out, d, power - m, power - m - f.decimals + 1, false);
   }
   out.put(letter);
   out.put(exponent < 0 ? '-' : '+');
@@ -103,15 +112,10 @@ void writeNumber(FieldText& out, const NumericField& f, const DigitString& value
   if (frontSign) out.put(sign);
   if (f.dollar) out.put('$');
   if (zeroBeforePoint) out.put('0');
-  for (int power = integers - 1; power >= 0; --power) {
-    out.put(static_cast<Byte>('0' + d.digitAt(power)));
-    if (f.comma && power > 0 && power % 3 == 0) out.put(',');
-  }
+  putDigits(out, d, integers - 1, 0, f.comma);
   if (f.point) {
     out.put('.');
-    for (int power = -1; power >= -f.decimals; --power) {
-      out.put(static_cast<Byte>('0' + d.digitAt(power)));
-    }
+    putDigits(out, d, -1, -f.decimals, false);
   }
   writeTrailingSign(out, f, sign);
 }

@@ -16,6 +16,11 @@ constexpr int pendingWrap = screenColumns + 1;
   if (to > last) last = static_cast<uint8_t>(to);
 }
 
+[[gnu::always_inline]] inline Byte attributeOf(const Console& con) {
+  const int blink = (con.foreground & 16) != 0 ? 0x80 : 0;
+  return static_cast<Byte>(blink | ((con.background & 7) << 4) | (con.foreground & 15));
+}
+
 Cell blankCell(const Console& con) {
   return Cell{' ', static_cast<Byte>(((con.background & 7) << 4) | 7)};
 }
@@ -114,7 +119,7 @@ constexpr uint32_t controlCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
 void drawGlyph(Console& con, Byte code) {
   if (con.column == pendingWrap) newline(con);
   const int index = cellIndex(con.row, con.column);
-  con.cells[static_cast<size_t>(index)] = Cell{code, currentAttribute(con)};
+  con.cells[static_cast<size_t>(index)] = Cell{code, attributeOf(con)};
   noteWritten(con, con.row, con.column, con.column);
   ++con.column;
 }
@@ -137,8 +142,7 @@ void setCell(Console& con, int row, int column, Cell cell) {
 }
 
 Byte currentAttribute(const Console& con) {
-  const int blink = (con.foreground & 16) != 0 ? 0x80 : 0;
-  return static_cast<Byte>(blink | ((con.background & 7) << 4) | (con.foreground & 15));
+  return attributeOf(con);
 }
 
 void newline(Console& con) {
@@ -196,7 +200,7 @@ void putText(Console& con, TextView text) {
   const size_t n = text.size();
   size_t i = 0;
   // A control code may beep, never change the colour: one attribute for the whole text.
-  const Byte attribute = currentAttribute(con);
+  const Byte attribute = attributeOf(con);
   while (i < n) {
     const auto code = static_cast<Byte>(text[i]);
     if (code < 32 && isControl(code)) {
