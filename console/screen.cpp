@@ -25,23 +25,30 @@ Cell blankCell(const Console& con) {
   return Cell{' ', static_cast<Byte>(((con.background & 7) << 4) | 7)};
 }
 
-void blankRow(Console& con, int row) {
+// Blanks rows first..last, which lie one after the other in the cells.
+void blankRows(Console& con, int first, int last) {
   const Cell blank = blankCell(con);
   // Two blank cells a store.
   const Cell pair[2] = {blank, blank};
   uint32_t twoBlanks;
   __builtin_memcpy(&twoBlanks, pair, sizeof twoBlanks);
   auto* cells =
-      reinterpret_cast<unsigned char*>(&con.cells[static_cast<size_t>(cellIndex(row, 1))]);
+      reinterpret_cast<unsigned char*>(&con.cells[static_cast<size_t>(cellIndex(first, 1))]);
+  const int count = (last - first + 1) * screenColumns;
 #if defined(__i386__)
   // One string instruction on the DOS build's 386.
-  uint32_t pairs = screenColumns / 2;
+  auto pairs = static_cast<uint32_t>(count / 2);
   asm volatile("rep stosl" : "+D"(cells), "+c"(pairs) : "a"(twoBlanks) : "memory");
 #else
-  for (int c = 0; c < screenColumns; c += 2)
+  for (int c = 0; c < count; c += 2)
     __builtin_memcpy(cells + c * sizeof(Cell), &twoBlanks, sizeof twoBlanks);
 #endif
-  noteWritten(con, row, 1, screenColumns);
+  for (int r = first; r <= last; ++r)
+    noteWritten(con, r, 1, screenColumns);
+}
+
+void blankRow(Console& con, int row) {
+  blankRows(con, row, row);
 }
 
 // The window's rows move up by one; its bottom row becomes blank.
@@ -333,8 +340,7 @@ void resetPrintWindow(Console& con) {
 }
 
 void clearWindow(Console& con) {
-  for (int r = con.top; r <= con.bottom; ++r)
-    blankRow(con, r);
+  blankRows(con, con.top, con.bottom);
   if (con.bottom < screenRows) blankRow(con, screenRows);
   home(con);
 }
