@@ -1,5 +1,7 @@
 #include "console/field_writer.h"
 
+#include <bit>
+
 #include "console/digits.h"
 #include "console/runtime.h"
 
@@ -7,17 +9,41 @@ namespace console::templates {
 
 namespace {
 
+// A numeric field's characters, gathered before they go out as one run. No field writes more
+// than its 24 positions and a few markers, well inside the capacity.
+struct FieldText {
+  static constexpr int capacity = 48;
+  char bytes[capacity];
+  int length = 0;
+
+  [[gnu::always_inline]] void put(Byte c) {
+    if (length < capacity) bytes[length++] = static_cast<char>(c);
+  }
+  TextView view() const { return TextView(bytes, static_cast<size_t>(length)); }
+};
+
+// The digits of `d` for the powers of ten from `high` down to `low` (0 outside its string),
+// with a comma behind each digit of a power of a thousand above one when `comma` is set.
+void putDigits(FieldText& out, const DigitString& d, int high, int low, bool comma) {
+  int i = d.exponent + d.count - 1 - high;  // where the digit of `high` stands in d.digits
+  for (int power = high; power >= low; --power, ++i) {
+    out.put(static_cast<Byte>(
+        '0' + (static_cast<unsigned>(i) < static_cast<unsigned>(d.count) ? d.digits[i] : 0)));
+    if (comma && power > 0 && power % 3 == 0) out.put(',');
+  }
+}
+
 Byte signOf(const NumericField& f, bool negative) {
   if (negative) return '-';
   return (f.leadingSign || f.trailingSign == '+') ? '+' : 0;
 }
 
-void writeTrailingSign(Output& out, const NumericField& f, Byte sign) {
+void writeTrailingSign(FieldText& out, const NumericField& f, Byte sign) {
   if (f.trailingSign) out.put(sign ? sign : ' ');
 }
 
 // The exponent form: m mantissa digits before the point, D after it, then the exponent.
-void writeExponentForm(Output& out, const NumericField& f, DigitString d, Byte letter,
+void writeExponentForm(FieldText& out, const NumericField& f, DigitString d, Byte letter,
                        int exponentDigits) {
   int m = f.leading - (f.dollar ? 1 : 0) - (f.trailingSign ? 0 : 1);
   if (m < 0) m = 0;
@@ -32,12 +58,10 @@ void writeExponentForm(Output& out, const NumericField& f, DigitString d, Byte l
   if (frontSign) out.put(sign);
   if (f.dollar) out.put('$');
   int power = d.integerDigits() - 1;  // the power of ten of the first significant digit
-  for (int i = 0; i < m; ++i)
-    out.put(static_cast<Byte>('0' + d.digitAt(power--)));
+  putDigits(out, d, power, power - m + 1, false);
   if (f.point) {
     out.put('.');
-    for (int i = 0; i < f.decimals; ++i)
-      out.put(static_cast<Byte>('0' + d.digitAt(power--)));
+    putDigits(out, d, power - m, power - m - f.decimals + 1, false);
   }
   out.put(letter);
   out.put(exponent < 0 ? '-' : '+');
@@ -55,7 +79,7 @@ void writeExponentForm(Output& out, const NumericField& f, DigitString d, Byte l
   writeTrailingSign(out, f, sign);
 }
 
-void writeNumber(Output& out, const NumericField& f, const DigitString& value, Byte letter) {
+void writeNumber(FieldText& out, const NumericField& f, const DigitString& value, Byte letter) {
   if (f.exponentDigits) {
     writeExponentForm(out, f, value, letter, f.exponentDigits);
     return;
@@ -88,21 +112,16 @@ void writeNumber(Output& out, const NumericField& f, const DigitString& value, B
   if (frontSign) out.put(sign);
   if (f.dollar) out.put('$');
   if (zeroBeforePoint) out.put('0');
-  for (int power = integers - 1; power >= 0; --power) {
-    out.put(static_cast<Byte>('0' + d.digitAt(power)));
-    if (f.comma && power > 0 && power % 3 == 0) out.put(',');
-  }
+  putDigits(out, d, integers - 1, 0, f.comma);
   if (f.point) {
     out.put('.');
-    for (int power = -1; power >= -f.decimals; --power) {
-      out.put(static_cast<Byte>('0' + d.digitAt(power)));
-    }
+    putDigits(out, d, -1, -f.decimals, false);
   }
   writeTrailingSign(out, f, sign);
 }
 
 // An infinity or a NaN has no digits: the overflow marker and its name stand in the field.
-void writeNonFinite(Output& out, const NumericField& f, double x) {
+void writeNonFinite(FieldText& out, const NumericField& f, double x) {
   bool negative = !isNan(x) && x < 0;
   Byte sign = signOf(f, negative);
   out.put('%');
@@ -111,6 +130,39 @@ void writeNonFinite(Output& out, const NumericField& f, double x) {
   for (char c : name)
     out.put(static_cast<Byte>(c));
   writeTrailingSign(out, f, sign);
+}
+
+// A real's characters in a field, kept: the programs show the same few values (corrections,
+// versions) in the same fields again and again. Known by the value's bits, the field and the
+// exponent letter (which tells a single's bits from a double's).
+struct KeptNumber {
+  uint64_t bits = 0;
+  NumericField field;
+  Byte letter = 0;
+  FieldText text;
+};
+constexpr int keptNumberSlots = 16;
+KeptNumber keptNumbers[keptNumberSlots];
+
+const FieldText& realText(const NumericField& f, const Value& v) {
+  const bool single = v.kind == Value::Kind::Single;
+  const uint64_t bits =
+      single ? std::bit_cast<uint32_t>(v.single) : std::bit_cast<uint64_t>(v.real);
+  const Byte letter = single ? 'E' : 'D';
+  const auto folded = static_cast<uint32_t>(bits ^ (bits >> 32));
+  KeptNumber& kept = keptNumbers[(folded ^ (folded >> 11) ^ (folded >> 23)) % keptNumberSlots];
+  if (kept.letter == letter && kept.bits == bits && kept.field == f) return kept.text;
+  kept.letter = letter;
+  kept.bits = bits;
+  kept.field = f;
+  kept.text.length = 0;
+  const double x = single ? static_cast<double>(v.single) : v.real;
+  if (!isFinite(x)) {
+    writeNonFinite(kept.text, f, x);
+  } else {
+    writeNumber(kept.text, f, digitsOf(x), letter);
+  }
+  return kept.text;
 }
 
 }  // namespace
@@ -128,19 +180,16 @@ void writeField(Output& out, const Field& field, const Value& v) {
   if (f.positions() > maxFieldPositions) out.fail(ErrorCode::IllegalFunctionCall);
   switch (v.kind) {
     case Value::Kind::Int16:
-    case Value::Kind::Int32:
-      writeNumber(out, f, digitsOf(v.integer), 'E');
-      return;
-    case Value::Kind::Single:
-    case Value::Kind::Double: {
-      double x = v.kind == Value::Kind::Single ? static_cast<double>(v.single) : v.real;
-      if (!isFinite(x)) {
-        writeNonFinite(out, f, x);
-      } else {
-        writeNumber(out, f, digitsOf(x), v.kind == Value::Kind::Single ? 'E' : 'D');
-      }
+    case Value::Kind::Int32: {
+      FieldText text;
+      writeNumber(text, f, digitsOf(v.integer), 'E');
+      out.put(text.view());
       return;
     }
+    case Value::Kind::Single:
+    case Value::Kind::Double:
+      out.put(realText(f, v).view());
+      return;
     case Value::Kind::Text:
       break;
   }

@@ -16,21 +16,39 @@ constexpr int pendingWrap = screenColumns + 1;
   if (to > last) last = static_cast<uint8_t>(to);
 }
 
+[[gnu::always_inline]] inline Byte attributeOf(const Console& con) {
+  const int blink = (con.foreground & 16) != 0 ? 0x80 : 0;
+  return static_cast<Byte>(blink | ((con.background & 7) << 4) | (con.foreground & 15));
+}
+
 Cell blankCell(const Console& con) {
   return Cell{' ', static_cast<Byte>(((con.background & 7) << 4) | 7)};
 }
 
-void blankRow(Console& con, int row) {
+// Blanks rows first..last, which lie one after the other in the cells.
+void blankRows(Console& con, int first, int last) {
   const Cell blank = blankCell(con);
   // Two blank cells a store.
   const Cell pair[2] = {blank, blank};
   uint32_t twoBlanks;
   __builtin_memcpy(&twoBlanks, pair, sizeof twoBlanks);
   auto* cells =
-      reinterpret_cast<unsigned char*>(&con.cells[static_cast<size_t>(cellIndex(row, 1))]);
-  for (int c = 0; c < screenColumns; c += 2)
+      reinterpret_cast<unsigned char*>(&con.cells[static_cast<size_t>(cellIndex(first, 1))]);
+  const int count = (last - first + 1) * screenColumns;
+#if defined(__i386__)
+  // One string instruction on the DOS build's 386.
+  auto pairs = static_cast<uint32_t>(count / 2);
+  asm volatile("rep stosl" : "+D"(cells), "+c"(pairs) : "a"(twoBlanks) : "memory");
+#else
+  for (int c = 0; c < count; c += 2)
     __builtin_memcpy(cells + c * sizeof(Cell), &twoBlanks, sizeof twoBlanks);
-  noteWritten(con, row, 1, screenColumns);
+#endif
+  for (int r = first; r <= last; ++r)
+    noteWritten(con, r, 1, screenColumns);
+}
+
+void blankRow(Console& con, int row) {
+  blankRows(con, row, row);
 }
 
 // The window's rows move up by one; its bottom row becomes blank.
@@ -71,6 +89,27 @@ constexpr uint32_t controlCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
 // Stores up to `count` codes as cells of this attribute, stopping at a control code; gives how
 // many. Apart from its caller so that its loop keeps everything in registers.
 [[gnu::noinline]] int storeGlyphs(Cell* cells, const Byte* codes, int count, Byte attribute) {
+#if defined(__i386__)
+  // On the DOS build's 386 two string instructions a cell: each code into AL beside the
+  // attribute in AH, out as one word, up to the end or a code below 32.
+  const Byte* from = codes;
+  Cell* to = cells;
+  auto left = static_cast<uint32_t>(count);
+  uint32_t cell = static_cast<uint32_t>(attribute) << 8;
+  while (left != 0) {
+    asm volatile(
+        "1:\n\tlodsb\n\tcmpb $32, %%al\n\tjb 2f\n\tstosw\n\tloop 1b\n\tjmp 3f\n"
+        "2:\n\tdecl %%esi\n3:"
+        : "+S"(from), "+D"(to), "+c"(left), "+a"(cell)
+        :
+        : "memory", "cc");
+    if (left == 0 || isControl(*from)) break;
+    // A code below 32 that is not a control code is a glyph all the same.
+    *to++ = Cell{*from++, attribute};
+    --left;
+  }
+  return count - static_cast<int>(left);
+#else
   auto* to = reinterpret_cast<unsigned char*>(cells);
   // The cell as a word, code then attribute: each code replaces its low byte.
   auto cell = static_cast<uint16_t>(attribute << 8);
@@ -81,12 +120,13 @@ constexpr uint32_t controlCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
     __builtin_memcpy(to + written * sizeof(Cell), &cell, sizeof cell);
   }
   return written;
+#endif
 }
 
 void drawGlyph(Console& con, Byte code) {
   if (con.column == pendingWrap) newline(con);
   const int index = cellIndex(con.row, con.column);
-  con.cells[static_cast<size_t>(index)] = Cell{code, currentAttribute(con)};
+  con.cells[static_cast<size_t>(index)] = Cell{code, attributeOf(con)};
   noteWritten(con, con.row, con.column, con.column);
   ++con.column;
 }
@@ -109,8 +149,7 @@ void setCell(Console& con, int row, int column, Cell cell) {
 }
 
 Byte currentAttribute(const Console& con) {
-  const int blink = (con.foreground & 16) != 0 ? 0x80 : 0;
-  return static_cast<Byte>(blink | ((con.background & 7) << 4) | (con.foreground & 15));
+  return attributeOf(con);
 }
 
 void newline(Console& con) {
@@ -167,9 +206,11 @@ void putChar(Console& con, Byte code) {
 void putText(Console& con, TextView text) {
   const size_t n = text.size();
   size_t i = 0;
+  // A control code may beep, never change the colour: one attribute for the whole text.
+  const Byte attribute = attributeOf(con);
   while (i < n) {
     const auto code = static_cast<Byte>(text[i]);
-    if (isControl(code)) {
+    if (code < 32 && isControl(code)) {
       putChar(con, code);
       ++i;
       continue;
@@ -178,9 +219,8 @@ void putText(Console& con, TextView text) {
     if (con.column == pendingWrap) newline(con);
     Cell* cells = &con.cells[static_cast<size_t>(cellIndex(con.row, con.column))];
     const size_t room = static_cast<size_t>(pendingWrap - con.column);
-    const int written =
-        storeGlyphs(cells, reinterpret_cast<const Byte*>(text.data()) + i,
-                    static_cast<int>(n - i < room ? n - i : room), currentAttribute(con));
+    const int written = storeGlyphs(cells, reinterpret_cast<const Byte*>(text.data()) + i,
+                                    static_cast<int>(n - i < room ? n - i : room), attribute);
     i += static_cast<size_t>(written);
     noteWritten(con, con.row, con.column, con.column + written - 1);
     con.column += written;
@@ -300,8 +340,7 @@ void resetPrintWindow(Console& con) {
 }
 
 void clearWindow(Console& con) {
-  for (int r = con.top; r <= con.bottom; ++r)
-    blankRow(con, r);
+  blankRows(con, con.top, con.bottom);
   if (con.bottom < screenRows) blankRow(con, screenRows);
   home(con);
 }

@@ -20,6 +20,7 @@ struct NumericField {
   int exponentDigits = 0;  // 2 for "^^^^", 3 for "^^^^^", 0 without the exponent form
 
   int positions() const { return leading + (point ? 1 + decimals : 0); }
+  bool operator==(const NumericField&) const = default;
 };
 
 struct Field {

@@ -37,12 +37,15 @@ int memcmp(const void* a, const void* b, size_t count) {
   const auto* p = static_cast<const unsigned char*>(a);
   const auto* q = static_cast<const unsigned char*>(b);
   size_t i = 0;
-  // Four bytes a step while they are equal (the usual case: a kept template found again).
-  for (; i + 4 <= count; i += 4) {
-    uint32_t x, y;
-    __builtin_memcpy(&x, p + i, 4);
-    __builtin_memcpy(&y, q + i, 4);
-    if (x != y) break;
+  // Four bytes a step while they are equal (the usual case: a kept template found again), by
+  // one string instruction; the bytes behind them, and the four that differed, one by one.
+  if (const size_t words = count / 4; words != 0) {
+    const unsigned char* from = p;
+    const unsigned char* to = q;
+    size_t left = words;
+    bool equal;
+    asm volatile("repe cmpsl" : "+S"(from), "+D"(to), "+c"(left), "=@ccz"(equal) : : "memory");
+    i = (words - left - (equal ? 0 : 1)) * 4;
   }
   for (; i < count; ++i) {
     if (p[i] != q[i]) return p[i] < q[i] ? -1 : 1;

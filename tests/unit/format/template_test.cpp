@@ -196,6 +196,29 @@ TEST(TemplateScanner, ExponentFields) {
   });
 }
 
+// Reals shown again (the usual case) show as the first time: the same bits in another field
+// or as the other kind, and many values through one field, twice over.
+TEST(TemplateScanner, RealsShownAgainShowTheSame) {
+  const std::vector<Case> mixed = {
+      {"##.##^^^^", {dbl(2.5)}, " 2.50D+00"},
+      {"##.##^^^^", {sgl(2.5f)}, " 2.50E+00"},
+      {"##.##", {dbl(2.5)}, " 2.50"},
+      {"+#.#", {dbl(2.5)}, "+2.5"},
+      {"##.#-", {sgl(-2.5f)}, " 2.5-"},
+      {"**#.#", {sgl(2.5f)}, "**2.5"},
+      {"#", {dbl(2.5)}, "3"},
+      {"#", {sgl(-2.5f)}, "%-3"},
+      {"##.##", {dbl(4.9406564584124654e-324)}, " 0.00"},
+  };
+  checkTable(mixed);
+  checkTable(mixed);
+  std::vector<Case> many;
+  for (int i = 0; i < 40; ++i)
+    many.push_back({"###.##", {dbl(i + 0.25)}, (i < 10 ? "  " : " ") + std::to_string(i) + ".25"});
+  checkTable(many);
+  checkTable(many);
+}
+
 TEST(TemplateScanner, TextFields) {
   checkTable({
       {"!", {txt("Hello")}, "H"},
