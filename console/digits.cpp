@@ -61,6 +61,13 @@ constexpr auto fivePowers64 = [] {
 
 }  // namespace
 
+const char digitPairs[201] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 Decimal16 roundTo16Digits(double magnitude) {
   uint64_t bits = std::bit_cast<uint64_t>(magnitude) & 0x7fffffffffffffffull;
   int biased = static_cast<int>(bits >> 52);
@@ -145,11 +152,15 @@ DigitString digitsOf(double x) {
   const auto high = static_cast<uint32_t>(r.significand / 100000000u);
   const auto low = static_cast<uint32_t>(r.significand - uint64_t{high} * 100000000u);
   uint32_t h = high, l = low;
-  for (int i = 7; i >= 0; --i) {
-    d.digits[i] = static_cast<uint8_t>(h % 10);
-    h /= 10;
-    d.digits[8 + i] = static_cast<uint8_t>(l % 10);
-    l /= 10;
+  for (int i = 6; i >= 0; i -= 2) {
+    const char* highPair = digitPairs + 2 * (h % 100);
+    const char* lowPair = digitPairs + 2 * (l % 100);
+    h /= 100;
+    l /= 100;
+    d.digits[i] = static_cast<uint8_t>(highPair[0] - '0');
+    d.digits[i + 1] = static_cast<uint8_t>(highPair[1] - '0');
+    d.digits[8 + i] = static_cast<uint8_t>(lowPair[0] - '0');
+    d.digits[9 + i] = static_cast<uint8_t>(lowPair[1] - '0');
   }
   d.count = 16;
   d.exponent = r.exponent;

@@ -33,6 +33,10 @@ struct Decimal16 {
 };
 Decimal16 roundTo16Digits(double magnitude);
 
+// "00", "01", ... "99": the two digits of each number below 100, two characters a number (and
+// the text's end).
+extern const char digitPairs[201];
+
 // The exact digits of an integer (trailing zeros kept).
 DigitString digitsOf(int32_t n);
 // A finite double's digits: its exact value rounded half-up to 16 significant digits, trailing
