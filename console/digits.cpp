@@ -194,6 +194,33 @@ void roundDigits(DigitString& d, int keep) {
   }
 }
 
+DigitString roundedTo(const DigitString& d, int keep) {
+  DigitString r;
+  r.negative = d.negative;
+  const bool drops = d.count > keep;
+  const int kept = drops ? keep : d.count;
+  int carry = drops && d.digits[keep] >= 5 ? 1 : 0;
+  // From the last kept digit up, so that the carry runs left (and the copy stays digit by
+  // digit: a block copy's wide loads would wait for the stores that made `d`).
+  for (int i = kept - 1; i >= 0; --i) {
+    const int v = d.digits[i] + carry;
+    carry = v == 10 ? 1 : 0;
+    r.digits[i] = static_cast<uint8_t>(carry != 0 ? 0 : v);
+  }
+  r.count = kept;
+  r.exponent = d.exponent + (d.count - kept);
+  if (carry != 0) {
+    // Every kept digit was 9, or none was kept: one unit in the place above them.
+    r.digits[0] = 1;
+    r.count = 1;
+    r.exponent += kept;
+  } else if (kept == 0) {
+    r.count = 1;
+    r.exponent = 0;
+  }
+  return r;
+}
+
 void trimZeros(DigitString& d) {
   while (d.count > 1 && d.digits[d.count - 1] == 0) {
     --d.count;

@@ -54,6 +54,9 @@ constexpr bool isNan(double x) {
 // Rounds half-up to `keep` significant digits (keep >= 0). Keeping none gives zero, or one unit
 // in the place just above the string when its first digit is 5 or more. The sign stays.
 void roundDigits(DigitString& d, int keep);
+// What roundDigits makes of a copy of `d`, made digit by digit: a string just written digit by
+// digit and then copied whole would wait for its stores.
+DigitString roundedTo(const DigitString& d, int keep);
 // Removes trailing zero digits (zero stays the single digit 0).
 void trimZeros(DigitString& d);
 

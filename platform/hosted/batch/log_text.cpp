@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "driftlog/driftlog.h"
 #include "driftlog/entry.h"
@@ -44,14 +47,29 @@ char* putCells(char* out, const console::Cell* cells, size_t count) {
   return putUtf8(out, std::string_view(codes, count));
 }
 
-// Each row as UTF-8 and a line end: printable codes four at a time as they are, the rest
-// through the glyph table.
+// Each row as UTF-8 and a line end: printable codes sixteen or four at a time as they are, the
+// rest through the glyph table.
 void putLine(void* out, std::span<const console::Cell> row) {
   OutputBuffer& buffer = *static_cast<OutputBuffer*>(out);
   char* end = buffer.reserve(utf8Room(row.size()) + 1);
   const console::Cell* cells = row.data();
   const size_t n = row.size();
   size_t i = 0;
+#if defined(__SSE2__)
+  // Sixteen at a time: the codes are the low bytes of the cells' 16-bit lanes.
+  const __m128i low = _mm_set1_epi16(0x00FF);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + i + 8));
+    const __m128i codes = _mm_packus_epi16(_mm_and_si128(first, low), _mm_and_si128(second, low));
+    // As signed bytes the printable codes are 32 to 126; codes from 80h on are negative.
+    const __m128i odd = _mm_or_si128(_mm_cmplt_epi8(codes, _mm_set1_epi8(32)),
+                                     _mm_cmpeq_epi8(codes, _mm_set1_epi8(127)));
+    if (_mm_movemask_epi8(odd) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(end), codes);
+    end += 16;
+  }
+#endif
   for (; i + 4 <= n; i += 4) {
     uint32_t codes;
     if (std::endian::native == std::endian::little && printableCodes(cells + i, codes)) {
