@@ -130,30 +130,6 @@ Text padDigits(Console& con, int32_t n, int count) {
   return t;
 }
 
-namespace {
-
-// The last two characters of the text of n + 100 without making it: its last two digits, or
-// for a sum of one digit the sign character and that digit.
-void lastTwoOfSum(char* at, int32_t n) {
-  // Without branches: a time stamp's parts are as random as the log, and the sum's sign and
-  // size would be guessed wrong half the time.
-  const int32_t sum = n + 100;
-  const uint32_t negative = sum < 0 ? ~0u : 0u;
-  const uint32_t magnitude = (static_cast<uint32_t>(sum) ^ negative) - negative;
-  const char* pair = digitPairs + 2 * (magnitude % 100);
-  const uint32_t oneDigit = magnitude < 10 ? ~0u : 0u;
-  const uint32_t sign = ' ' ^ (negative & ('-' ^ ' '));
-  at[0] = static_cast<char>((static_cast<uint32_t>(static_cast<Byte>(pair[0])) & ~oneDigit) |
-                            (sign & oneDigit));
-  at[1] = pair[1];
-}
-
-}  // namespace
-
-void putTwoDigits(char* at, int16_t n) {
-  lastTwoOfSum(at, n);
-}
-
 Text twoDigits(Console& con, int32_t n) {
   if (n > INT32_MAX - 100) return padDigits(con, n, 2);
   char two[2];
