@@ -74,6 +74,7 @@ EOF2
 "$build/logwrite" --repeat "$records" "$work/random.txt" "$work/random/DRIFTFIX.LOG"
 best_against_xxd "$work/random" --text
 echo "driftlog_text_random_records_per_second_16M: $(rate "$best_mode") records/s"
+echo "xxd_c27_random_records_per_second_16M: $(rate "$best_xxd") records/s"
 echo "driftlog_text_random_over_xxd: $(ratio "$best_xxd" "$best_mode") x"
 best_against_xxd "$work/random" --csv
 echo "driftlog_csv_random_over_xxd: $(ratio "$best_xxd" "$best_mode") x"

@@ -10,6 +10,7 @@ bin=$build/driftlog
 records=16000000
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+ulimit -f 1000000  # 512-byte blocks: the big log is 432 MB
 mkdir -p "$work/big" "$work/small"
 "$build/logwrite" --repeat "$records" "$top/tests/fixtures/driftlog/mixed.txt" "$work/big/DRIFTFIX.LOG"
 "$build/logwrite" --repeat 27 "$top/tests/fixtures/driftlog/mixed.txt" "$work/small/DRIFTFIX.LOG"

@@ -61,6 +61,13 @@ constexpr auto fivePowers64 = [] {
 
 }  // namespace
 
+const char digitPairs[201] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 Decimal16 roundTo16Digits(double magnitude) {
   uint64_t bits = std::bit_cast<uint64_t>(magnitude) & 0x7fffffffffffffffull;
   int biased = static_cast<int>(bits >> 52);
@@ -145,11 +152,15 @@ DigitString digitsOf(double x) {
   const auto high = static_cast<uint32_t>(r.significand / 100000000u);
   const auto low = static_cast<uint32_t>(r.significand - uint64_t{high} * 100000000u);
   uint32_t h = high, l = low;
-  for (int i = 7; i >= 0; --i) {
-    d.digits[i] = static_cast<uint8_t>(h % 10);
-    h /= 10;
-    d.digits[8 + i] = static_cast<uint8_t>(l % 10);
-    l /= 10;
+  for (int i = 6; i >= 0; i -= 2) {
+    const char* highPair = digitPairs + 2 * (h % 100);
+    const char* lowPair = digitPairs + 2 * (l % 100);
+    h /= 100;
+    l /= 100;
+    d.digits[i] = static_cast<uint8_t>(highPair[0] - '0');
+    d.digits[i + 1] = static_cast<uint8_t>(highPair[1] - '0');
+    d.digits[8 + i] = static_cast<uint8_t>(lowPair[0] - '0');
+    d.digits[9 + i] = static_cast<uint8_t>(lowPair[1] - '0');
   }
   d.count = 16;
   d.exponent = r.exponent;
@@ -181,6 +192,33 @@ void roundDigits(DigitString& d, int keep) {
     d.count = 1;
     d.exponent = 0;
   }
+}
+
+DigitString roundedTo(const DigitString& d, int keep) {
+  DigitString r;
+  r.negative = d.negative;
+  const bool drops = d.count > keep;
+  const int kept = drops ? keep : d.count;
+  int carry = drops && d.digits[keep] >= 5 ? 1 : 0;
+  // From the last kept digit up, so that the carry runs left (and the copy stays digit by
+  // digit: a block copy's wide loads would wait for the stores that made `d`).
+  for (int i = kept - 1; i >= 0; --i) {
+    const int v = d.digits[i] + carry;
+    carry = v == 10 ? 1 : 0;
+    r.digits[i] = static_cast<uint8_t>(carry != 0 ? 0 : v);
+  }
+  r.count = kept;
+  r.exponent = d.exponent + (d.count - kept);
+  if (carry != 0) {
+    // Every kept digit was 9, or none was kept: one unit in the place above them.
+    r.digits[0] = 1;
+    r.count = 1;
+    r.exponent += kept;
+  } else if (kept == 0) {
+    r.count = 1;
+    r.exponent = 0;
+  }
+  return r;
 }
 
 void trimZeros(DigitString& d) {

@@ -33,6 +33,26 @@ struct Decimal16 {
 };
 Decimal16 roundTo16Digits(double magnitude);
 
+// "00", "01", ... "99": the two digits of each number below 100, two characters a number (and
+// the text's end).
+extern const char digitPairs[201];
+
+// The last two characters of the text of n + 100 (n at most INT32_MAX - 100) at `at`,
+// without making it: its last two digits, or for a sum of one digit the sign character and
+// that digit. Without branches: a time stamp's parts are as random as the log, and the sum's
+// sign and size would be guessed wrong half the time.
+inline void lastTwoOfSum(char* at, int32_t n) {
+  const int32_t sum = n + 100;
+  const uint32_t negative = sum < 0 ? ~0u : 0u;
+  const uint32_t magnitude = (static_cast<uint32_t>(sum) ^ negative) - negative;
+  const char* pair = digitPairs + 2 * (magnitude % 100);
+  const uint32_t oneDigit = magnitude < 10 ? ~0u : 0u;
+  const uint32_t sign = ' ' ^ (negative & ('-' ^ ' '));
+  at[0] = static_cast<char>(
+      (static_cast<uint32_t>(static_cast<unsigned char>(pair[0])) & ~oneDigit) | (sign & oneDigit));
+  at[1] = pair[1];
+}
+
 // The exact digits of an integer (trailing zeros kept).
 DigitString digitsOf(int32_t n);
 // A finite double's digits: its exact value rounded half-up to 16 significant digits, trailing
@@ -50,6 +70,9 @@ constexpr bool isNan(double x) {
 // Rounds half-up to `keep` significant digits (keep >= 0). Keeping none gives zero, or one unit
 // in the place just above the string when its first digit is 5 or more. The sign stays.
 void roundDigits(DigitString& d, int keep);
+// What roundDigits makes of a copy of `d`, made digit by digit: a string just written digit by
+// digit and then copied whole would wait for its stores.
+DigitString roundedTo(const DigitString& d, int keep);
 // Removes trailing zero digits (zero stays the single digit 0).
 void trimZeros(DigitString& d);
 

@@ -84,9 +84,8 @@ void writeNumber(FieldText& out, const NumericField& f, const DigitString& value
     writeExponentForm(out, f, value, letter, f.exponentDigits);
     return;
   }
-  DigitString d = value;
-  int keep = d.integerDigits() + f.decimals;
-  roundDigits(d, keep < 0 ? 0 : keep);
+  int keep = value.integerDigits() + f.decimals;
+  DigitString d = roundedTo(value, keep < 0 ? 0 : keep);
   if (keep < 0) {
     d.digits[0] = 0;
     d.count = 1;

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "console/console.h"
+#include "console/digits.h"
 
 namespace console {
 
@@ -49,6 +50,11 @@ Text hexText(int16_t n);
 Text hexText(int32_t n);
 Text padDigits(Console& con, int32_t n, int count);
 Text twoDigits(Console& con, int32_t n);
+// The two characters of twoDigits(n), written at `at`: for a 16-bit integer the sum cannot
+// overflow, so no console is needed.
+inline void putTwoDigits(char* at, int16_t n) {
+  lastTwoOfSum(at, n);
+}
 Text hexDigits(Console& con, int32_t n, int count);
 float floorOf(float x);
 double floorOf(double x);

@@ -131,16 +131,10 @@ Text padDigits(Console& con, int32_t n, int count) {
 }
 
 Text twoDigits(Console& con, int32_t n) {
-  // The usual case, a time-stamp part: the sum has three digits or more, and its last two are
-  // n's (the divisions by a constant cost next to nothing).
-  if (n >= 0 && n <= INT32_MAX - 100) {
-    Text t;
-    const auto last = static_cast<uint32_t>(n) % 100;
-    t.push(static_cast<Byte>('0' + last / 10));
-    t.push(static_cast<Byte>('0' + last % 10));
-    return t;
-  }
-  return padDigits(con, n, 2);
+  if (n > INT32_MAX - 100) return padDigits(con, n, 2);
+  char two[2];
+  lastTwoOfSum(two, n);
+  return Text(TextView(two, 2));
 }
 
 Text hexDigits(Console& con, int32_t n, int count) {

@@ -19,8 +19,6 @@ namespace {
 constexpr TextView markerLead = "  ";
 constexpr TextView startMarker = " Start of file ";
 constexpr TextView endMarker = " End of file ";
-constexpr TextView dateTemplate = "####/\\\\/\\\\";
-constexpr TextView timeTemplate = " \\\\:\\\\:\\\\.\\\\";
 constexpr TextView initCorrections = " Initialize corrections: ";
 constexpr TextView initTemplate = "Warm= +#####.##,  Cool=+#####.##";
 constexpr TextView startedVersionTemplate = " Started Driftfix v##.##;           ";
@@ -31,7 +29,6 @@ constexpr TextView inactivityTemplate = "Driftfix was inactive for ###.## hour";
 constexpr TextView continuationIndent = "                       ";
 constexpr TextView timeSetLead = "=";
 constexpr TextView timeSetText = "Time set by ";
-constexpr TextView oldTimeTemplate = "; Was \\\\:\\\\:\\\\.\\\\";
 constexpr TextView errorTemplate = "; Error=+#####.##";
 constexpr TextView percentageTemplate = "###% warm; ";
 constexpr TextView correctionsTemplate = "Corrections: Warm= +#####.##,  Cool=+#####.##";
@@ -57,11 +54,39 @@ constexpr UnchangedMessage unchangedMessages[] = {
 };
 
 static_assert(continuationIndent.size() == 23 && startedText.size() == 36 &&
-              startedVersionTemplate.size() == 36 && oldTimeTemplate.size() == 17);
+              startedVersionTemplate.size() == 36);
 
 void printCode(Console& con, int code) {
   console::printText(con, console::charText(con, code));
 }
+
+// The start of a record entry's first row, its time stamp and the plain text behind it, put
+// together and printed at once: at most 65 columns from column 1, so the fit rule would move
+// none of its pieces.
+class RowStart {
+ public:
+  explicit RowStart(const LogRecord& r) : length_(timestampText(text_, r)) {}
+  RowStart& add(TextView piece) {
+    for (char c : piece)
+      text_[length_++] = c;
+    return *this;
+  }
+  // The program name between double quotes, as cleanName gives it.
+  RowStart& addQuotedName(const LogRecord& r) {
+    text_[length_++] = '"';
+    putCleanName(text_ + length_, r);
+    length_ += 8;
+    text_[length_++] = '"';
+    return *this;
+  }
+  void print(Console& con) const {
+    console::printText(con, TextView(text_, static_cast<size_t>(length_)));
+  }
+
+ private:
+  char text_[80];
+  int length_;
+};
 
 bool isKind(const LogRecord& r, RecordKind kind) {
   return r.kind == static_cast<Byte>(kind);
@@ -76,8 +101,14 @@ int formatRow(Console& scratch, const LogRecord& record, RowPrinter printRow) {
   // A text that the fit rule moves to the next row skips cells, which must not show what an
   // earlier row left in them.
   const int previous = console::cellIndex(scratch.row, scratch.column);
-  for (int i = 0; i < previous; ++i)
-    scratch.cells[static_cast<size_t>(i)] = console::Cell{};
+  console::Cell* cells = scratch.cells.data();
+  // Four cells a store.
+  constexpr console::Cell blanks[4] = {};
+  int i = 0;
+  for (; i + 4 <= previous; i += 4)
+    __builtin_memcpy(cells + i, blanks, sizeof blanks);
+  for (; i < previous; ++i)
+    cells[i] = console::Cell{};
   console::resetPrintWindow(scratch);
   printRow(scratch, record);
   return console::cellIndex(scratch.row, scratch.column);
@@ -104,18 +135,17 @@ void showRow(Console& con, const LogRecord& record, RowPrinter printRow) {
 }
 
 void initCorrectionsRow(Console& con, const LogRecord& r) {
-  printTimestamp(con, r);
-  console::printText(con, initCorrections);
+  RowStart(r).add(initCorrections).print(con);
   console::printTemplate(con, initTemplate, Value::singleValue(quotient100(r.valueA)),
                          Value::doubleValue(quotient100(r.longValue)));
 }
 
 void startedHead(Console& con, const LogRecord& r) {
-  printTimestamp(con, r);
   if (r.valueA > 200 || r.valueA < -200) {
+    printTimestamp(con, r);
     console::printTemplate(con, startedVersionTemplate, Value::singleValue(quotient100(r.valueA)));
   } else {
-    console::printText(con, startedText);
+    RowStart(r).add(startedText).print(con);
   }
 }
 
@@ -135,20 +165,20 @@ void inactivityRow(Console& con, const LogRecord& r) {
 
 void timeSetFirstRow(Console& con, const LogRecord& r) {
   const float error = timeSetError(r);
-  printTimestamp(con, r);
   const auto [hh, mm, ss, cc] = clockWas(r);
-  console::printText(con, timeSetLead);
-  console::printText(con, timeSetText);
-  printCode(con, 34);
-  console::printText(con, cleanName(r));
-  printCode(con, 34);
-  // Every part is a whole number well inside 32 bits, so its two digits are those of the integer.
-  const Text hhText = console::twoDigits(con, static_cast<int32_t>(hh));
-  const Text mmText = console::twoDigits(con, static_cast<int32_t>(mm));
-  const Text ssText = console::twoDigits(con, static_cast<int32_t>(ss));
-  const Text ccText = console::twoDigits(con, static_cast<int32_t>(cc));
-  console::printTemplate(con, oldTimeTemplate, Value::textValue(hhText), Value::textValue(mmText),
-                         Value::textValue(ssText), Value::textValue(ccText));
+  // What the old-time template writes with the two digits of each part, put together at once:
+  // every part is a whole number well inside 16 bits (hh at most 5966 from zero, the others
+  // within a few units of their ranges).
+  char was[] = "; Was hh:mm:ss.cc";
+  const float parts[] = {hh, mm, ss, cc};
+  for (int k = 0; k < 4; ++k)
+    console::putTwoDigits(was + 6 + 3 * k, static_cast<int16_t>(static_cast<int32_t>(parts[k])));
+  RowStart(r)
+      .add(timeSetLead)
+      .add(timeSetText)
+      .addQuotedName(r)
+      .add(TextView(was, sizeof was - 1))
+      .print(con);
   console::printTemplate(con, errorTemplate, Value::singleValue(error));
 }
 
@@ -166,11 +196,7 @@ void timeSetSecondRow(Console& con, const LogRecord& r) {
 }
 
 void dateSetRow(Console& con, const LogRecord& r) {
-  printTimestamp(con, r);
-  console::printText(con, dateSetText);
-  printCode(con, 34);
-  console::printText(con, cleanName(r));
-  printCode(con, 34);
+  RowStart(r).add(dateSetText).addQuotedName(r).print(con);
   if (r.valueA != 0 && r.valueC != 0) {
     console::printTemplate(con, dateSetTemplate, Value::singleValue(quotient100(r.valueA)));
     console::printText(con, console::decimalText(r.valueB));
@@ -185,18 +211,15 @@ void normalizeRow(Console& con, const LogRecord& r) {
 }
 
 void killedRow(Console& con, const LogRecord& r) {
-  printTimestamp(con, r);
-  console::printText(con, killedText);
+  RowStart(r).add(killedText).print(con);
 }
 
 void disabledRow(Console& con, const LogRecord& r) {
-  printTimestamp(con, r);
-  console::printText(con, disabledText);
+  RowStart(r).add(disabledText).print(con);
 }
 
 void enabledRow(Console& con, const LogRecord& r) {
-  printTimestamp(con, r);
-  console::printText(con, enabledText);
+  RowStart(r).add(enabledText).print(con);
 }
 
 void timestampRow(Console& con, const LogRecord& r) {
@@ -273,42 +296,37 @@ int16_t entryHeight(const LogRecord& r) {
 }
 
 void printTimestamp(Console& con, const LogRecord& r) {
-  if (r.year >= 0 && r.year <= 9999) {
-    // What the two templates write, put together at once: the year in its four positions,
-    // blank-filled, and each part's two digits in its two-character field.
-    char text[22];
-    int year = r.year;
-    for (int i = 3; i >= 0; --i) {
-      text[i] = static_cast<char>(year != 0 || i == 3 ? '0' + year % 10 : ' ');
-      year /= 10;
-    }
-    const int16_t parts[] = {r.month, r.day, r.hour, r.minute, r.second, r.hundredths};
-    constexpr char before[] = "// ::.";
-    for (int k = 0; k < 6; ++k) {
-      text[4 + 3 * k] = before[k];
-      const int part = parts[k];
-      if (part >= 0 && part <= 99) {
-        text[5 + 3 * k] = static_cast<char>('0' + part / 10);
-        text[6 + 3 * k] = static_cast<char>('0' + part % 10);
-      } else {
-        const Text two = console::twoDigits(con, part);
-        text[5 + 3 * k] = static_cast<char>(two[0]);
-        text[6 + 3 * k] = static_cast<char>(two[1]);
-      }
-    }
-    console::putText(con, TextView(text, sizeof text));
-    return;
+  char text[timestampLongest];
+  console::putText(con, TextView(text, static_cast<size_t>(timestampText(text, r))));
+}
+
+int timestampText(char* text, const LogRecord& r) {
+  // What the two templates write, put together at once: the year as the date template's
+  // "####" writes a 16-bit integer, and each part's two digits in its two-character field.
+  const bool negative = r.year < 0;
+  unsigned year = negative ? 0u - static_cast<unsigned>(r.year) : static_cast<unsigned>(r.year);
+  char digits[5];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + year % 10);
+    year /= 10;
+  } while (year != 0);
+  const int width = count + (negative ? 1 : 0);
+  int length = 0;
+  if (width > 4) text[length++] = '%';
+  for (int i = width; i < 4; ++i)
+    text[length++] = ' ';
+  if (negative) text[length++] = '-';
+  while (count > 0)
+    text[length++] = digits[--count];
+  const int16_t parts[] = {r.month, r.day, r.hour, r.minute, r.second, r.hundredths};
+  constexpr char before[] = "// ::.";
+  for (int k = 0; k < 6; ++k) {
+    text[length++] = before[k];
+    console::putTwoDigits(text + length, parts[k]);
+    length += 2;
   }
-  const Text month = console::twoDigits(con, r.month);
-  const Text day = console::twoDigits(con, r.day);
-  console::printTemplate(con, dateTemplate, Value::int16(r.year), Value::textValue(month),
-                         Value::textValue(day));
-  const Text hour = console::twoDigits(con, r.hour);
-  const Text minute = console::twoDigits(con, r.minute);
-  const Text second = console::twoDigits(con, r.second);
-  const Text hundredths = console::twoDigits(con, r.hundredths);
-  console::printTemplate(con, timeTemplate, Value::textValue(hour), Value::textValue(minute),
-                         Value::textValue(second), Value::textValue(hundredths));
+  return length;
 }
 
 void printInactivity(Console& con, int16_t c) {
@@ -319,13 +337,20 @@ void printInactivity(Console& con, int16_t c) {
 }
 
 Text cleanName(const LogRecord& r) {
-  Text name("________");
-  for (int i = 0; i < 8; ++i) {
+  char name[8];
+  putCleanName(name, r);
+  return Text(TextView(name, sizeof name));
+}
+
+void putCleanName(char* at, const LogRecord& r) {
+  int i = 0;
+  for (; i < 8; ++i) {
     const Byte c = r.programName[static_cast<size_t>(i)];
     if (c == 0) break;
-    name.set(i, c < 32 ? Byte('_') : c);
+    at[i] = static_cast<char>(c < 32 ? Byte('_') : c);
   }
-  return name;
+  for (; i < 8; ++i)
+    at[i] = '_';
 }
 
 float hundredthsToSeconds(int64_t hundredths) {
@@ -420,13 +445,11 @@ void entryText(Console& scratch, const LogRecord& record, RowSink sink, void* co
   const EntryLayout& layout = layoutOf(record);
   for (int i = 0; i < layout.height; ++i) {
     const int end = formatRow(scratch, record, layout.rows[i]);
-    char text[console::screenRows * console::screenColumns];
-    int length = 0;
-    for (int k = 0; k < end; ++k)
-      text[length++] = static_cast<char>(scratch.cells[static_cast<size_t>(k)].code);
-    while (length > 0 && text[length - 1] == ' ')
+    const console::Cell* cells = scratch.cells.data();
+    int length = end;
+    while (length > 0 && cells[length - 1].code == ' ')
       --length;
-    sink(context, TextView(text, static_cast<size_t>(length)));
+    sink(context, std::span<const console::Cell>(cells, static_cast<size_t>(length)));
   }
 }
 

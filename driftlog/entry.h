@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "console/console.h"
 #include "driftlog/entry_window.h"
@@ -16,19 +17,26 @@ void drawEntry(console::Console& con, Viewer& viewer, int64_t n);
 // The rows a record's entry takes: 0 (invisible), 1 or 2.
 int16_t entryHeight(const LogRecord& record);
 
-// Receives one row of an entry's text.
-using RowSink = void (*)(void* context, console::TextView row);
-// Gives `sink` the text of each row of a record's entry, in order, as the screen shows it but
+// Receives one row of an entry: its cells, whose codes are the row's text.
+using RowSink = void (*)(void* context, std::span<const console::Cell> row);
+// Gives `sink` the cells of each row of a record's entry, in order, as the screen shows it but
 // whole (a row wider than the screen is not cut), without trailing blanks; an invisible entry
-// gives none. The rows are formatted on `scratch`, a console nobody sees.
+// gives none. The rows are formatted on `scratch`, a console nobody sees, and the cells are
+// its own (valid until the next row).
 void entryText(console::Console& scratch, const LogRecord& record, RowSink sink, void* context);
 
 // The 22-column time-stamp prefix of every record entry.
 void printTimestamp(console::Console& con, const LogRecord& record);
+// The same at `text`, which has room for timestampLongest characters; gives its length (22,
+// or up to 25 for a year that does not fit its four columns).
+inline constexpr int timestampLongest = 25;
+int timestampText(char* text, const LogRecord& record);
 // The second row of StartCool, StartWarm and Enabled entries.
 void printInactivity(console::Console& con, int16_t c);
 // The program name as 8 printable characters: "_" for control codes and behind a byte 0.
 console::Text cleanName(const LogRecord& record);
+// The same 8 characters at `at`.
+void putCleanName(char* at, const LogRecord& record);
 // The clock's error at a time set, in seconds, with the midnight rule applied.
 float timeSetError(const LogRecord& record);
 // The single-precision value nearest to hundredths / 100 (one rounding of the exact quotient).

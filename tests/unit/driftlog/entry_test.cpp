@@ -193,6 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
                   ""},
         EntryCase{"LowestYear", at + "killed year=-32768", "%-32768/05/17 14:03:22.45 Killed.", ""},
         EntryCase{"NegativeYearFits", at + "killed year=-5", "  -5/05/17 14:03:22.45 Killed.", ""},
+        EntryCase{"WidestNegativeYearThatFits", at + "killed year=-999",
+                  "-999/05/17 14:03:22.45 Killed.", ""},
+        // Bytes whose words are negative: the parts 0, -105, 0 and -95, whose sums with 100
+        // have one digit and a sign character.
+        EntryCase{"NegativeYearAndParts",
+                  at + "killed year=-1000 month=255 day=151 hour=255 minute=161",
+                  "%-1000/00/-5 00: 5:22.45 Killed.", ""},
         EntryCase{"HugeCoolCorrection", at + "init a=1234 long=2147483647",
                   clip(stamp + " Initialize corrections: Warm=    +12.34,  Cool=%+21474836.47"),
                   ""},

@@ -229,4 +229,36 @@ TEST(Conversion, PowersOfTwoAndTen) {
   m.report();
 }
 
+// roundedTo is roundDigits on a copy: every keep from none to past the last digit, on strings
+// with carries through nines, halves, zeros and integers.
+TEST(Conversion, RoundedToIsRoundDigitsOnACopy) {
+  std::mt19937_64 random(16);
+  std::vector<console::DigitString> strings;
+  for (double x : {0.0, -0.0, 9.999, 0.0049999, 0.005, 0.995, 999999.5, 12.5, 1e22, 2.675}) {
+    strings.push_back(console::digitsOf(x));
+  }
+  for (int32_t n : {0, 5, -5, 95, 99999, -1000, 2147483647, -2147483647 - 1}) {
+    strings.push_back(console::digitsOf(n));
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const double x = std::bit_cast<double>(random() >> (random() % 12));
+    if (console::isFinite(x)) strings.push_back(console::digitsOf(x));
+  }
+  int checked = 0;
+  for (const console::DigitString& d : strings) {
+    for (int keep = 0; keep <= d.count + 1; ++keep) {
+      console::DigitString expected = d;
+      console::roundDigits(expected, keep);
+      const console::DigitString got = console::roundedTo(d, keep);
+      ASSERT_EQ(got.negative, expected.negative);
+      ASSERT_EQ(got.count, expected.count) << keep;
+      ASSERT_EQ(got.exponent, expected.exponent) << keep;
+      for (int k = 0; k < got.count; ++k)
+        ASSERT_EQ(got.digits[k], expected.digits[k]) << keep << " " << k;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 100000);
+}
+
 }  // namespace
