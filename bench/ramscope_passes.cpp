@@ -8,8 +8,8 @@
 #include "console/screen.h"
 #include "console/text.h"
 #include "platform/hosted/cmos/cmos_choice.h"
-#include "platform/hosted/process/posix_files.h"
 #include "platform/hosted/cmos/simulated_bus.h"
+#include "platform/hosted/process/posix_files.h"
 #include "ramscope/ramscope.h"
 
 namespace {

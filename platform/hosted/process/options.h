@@ -18,10 +18,8 @@ struct ModeOption {
   Mode mode;
 };
 inline constexpr ModeOption modeOptions[] = {
-    {"driftlog", "--text", Mode::Text},
-    {"driftlog", "--csv", Mode::Csv},
-    {"driftlog", "--summary", Mode::Summary},
-    {"driftlog", "--chart", Mode::Chart},
+    {"driftlog", "--text", Mode::Text},       {"driftlog", "--csv", Mode::Csv},
+    {"driftlog", "--summary", Mode::Summary}, {"driftlog", "--chart", Mode::Chart},
     {"ramscope", "--dump", Mode::Dump},
 };
 
