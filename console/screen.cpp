@@ -120,23 +120,31 @@ constexpr uint32_t controlCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
 #else
   auto* to = reinterpret_cast<unsigned char*>(cells);
   int written = 0;
-  // Sixteen codes at a time, while none is below 32, interleaved with the attribute by two
-  // vector shuffles.
+  // Sixteen codes at a time (or eight, the block's upper half then glyphs that are not
+  // stored), while none is below 32, interleaved with the attribute by vector shuffles.
   using Bytes = unsigned char __attribute__((vector_size(16)));
   const Bytes attributes = Bytes{} + attribute;
-  for (; count - written >= 16; written += 16) {
-    Bytes block;
-    __builtin_memcpy(&block, codes + written, sizeof block);
+  while (count - written >= 8) {
+    const bool whole = count - written >= 16;
+    Bytes block = Bytes{} + Byte{0xFF};
+    if (whole) {
+      __builtin_memcpy(&block, codes + written, 16);
+    } else {
+      __builtin_memcpy(&block, codes + written, 8);
+    }
     const auto low = reinterpret_cast<Bytes>(block < 32);
     uint64_t halves[2];
     __builtin_memcpy(halves, &low, sizeof halves);
     if ((halves[0] | halves[1]) != 0) break;
     const Bytes first = __builtin_shuffle(
         block, attributes, Bytes{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
-    const Bytes second = __builtin_shuffle(
-        block, attributes, Bytes{8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31});
     __builtin_memcpy(to + written * sizeof(Cell), &first, sizeof first);
-    __builtin_memcpy(to + written * sizeof(Cell) + sizeof first, &second, sizeof second);
+    if (whole) {
+      const Bytes second = __builtin_shuffle(
+          block, attributes, Bytes{8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31});
+      __builtin_memcpy(to + written * sizeof(Cell) + sizeof first, &second, sizeof second);
+    }
+    written += whole ? 16 : 8;
   }
   // The cell as a word, code then attribute: each code replaces its low byte.
   auto cell = static_cast<uint16_t>(attribute << 8);
