@@ -89,7 +89,9 @@ Decimal16 roundTo16Digits(double magnitude) {
     int j = k - 16;
     if (e2 <= 11) {
       uint64_t v = m << e2;
-      q = j < 0 ? v * powersOfTen[-j] : v / powersOfTen[j];
+      uint32_t dropped;
+      // j is at most 3 here (v < 2^64 < 10^20), so the divisor fits 32 bits.
+      q = j < 0 ? v * powersOfTen[-j] : divideBy(v, static_cast<uint32_t>(powersOfTen[j]), dropped);
     } else {
       // m * 2^e2 / 10^j = (m * 2^(e2 - j)) / 5^j, with e2 > j.
       BigInteger n(m);
@@ -109,14 +111,15 @@ Decimal16 roundTo16Digits(double magnitude) {
       q = n.shiftedRight(s - p);
     }
   }
+  uint32_t last;
   if (q >= powersOfTen[17]) {
-    q /= 10;
+    q = divideBy(q, 10, last);
     ++k;
   }
   // q holds the first 17 digits, so rounding half-up needs only the 17th.
-  uint64_t r = q / 10;
+  uint64_t r = divideBy(q, 10, last);
   int exponent = k - 15;
-  if (q - r * 10 >= 5) ++r;
+  if (last >= 5) ++r;
   if (r == powersOfTen[16]) {
     r = powersOfTen[15];
     ++exponent;
@@ -149,9 +152,8 @@ DigitString digitsOf(double x) {
   Decimal16 r = roundTo16Digits(x);
   // The 16 digits as two halves of eight: each half's digits come from 32-bit divisions (a
   // 16-bit build has no 64-bit division instruction, only a slow helper).
-  const auto high = static_cast<uint32_t>(r.significand / 100000000u);
-  const auto low = static_cast<uint32_t>(r.significand - uint64_t{high} * 100000000u);
-  uint32_t h = high, l = low;
+  uint32_t l;
+  auto h = static_cast<uint32_t>(divideBy(r.significand, 100000000u, l));
   for (int i = 6; i >= 0; i -= 2) {
     const char* highPair = digitPairs + 2 * (h % 100);
     const char* lowPair = digitPairs + 2 * (l % 100);

@@ -20,14 +20,12 @@ class Output {
     if (length_ == sizeof buffer_) flush();
     buffer_[length_++] = static_cast<char>(c);
   }
-  // A run of characters (a literal, a text value) at once.
-  void put(TextView run) {
+  // A run of characters (a literal, a text value) at once; inline while it fits, as most do,
+  // so that a short run costs no call.
+  [[gnu::always_inline]] void put(TextView run) {
     if (run.size() > sizeof buffer_ - static_cast<size_t>(length_)) {
-      flush();
-      if (run.size() > sizeof buffer_) {
-        putText(con_, run);
-        return;
-      }
+      putAfterFlush(run);
+      return;
     }
     __builtin_memcpy(buffer_ + length_, run.data(), run.size());
     length_ += static_cast<int>(run.size());
@@ -36,6 +34,15 @@ class Output {
   void flush() {
     putText(con_, TextView(buffer_, static_cast<size_t>(length_)));
     length_ = 0;
+  }
+  [[gnu::noinline]] void putAfterFlush(TextView run) {
+    flush();
+    if (run.size() > sizeof buffer_) {
+      putText(con_, run);
+      return;
+    }
+    __builtin_memcpy(buffer_, run.data(), run.size());
+    length_ = static_cast<int>(run.size());
   }
   [[noreturn]] void fail(ErrorCode code) {
     flush();

@@ -90,30 +90,64 @@ constexpr uint32_t controlCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
 // many. Apart from its caller so that its loop keeps everything in registers.
 [[gnu::noinline]] int storeGlyphs(Cell* cells, const Byte* codes, int count, Byte attribute) {
 #if defined(__i386__)
-  // On the DOS build's 386 two string instructions a cell: each code into AL beside the
-  // attribute in AH, out as one word, up to the end or a code below 32.
+  // On the DOS build's 386 each code goes into AL beside the attribute in AH and out as one
+  // word, up to the end or a code below 32; four cells a loop turn, so that `loop` is paid once
+  // for four.
   const Byte* from = codes;
   Cell* to = cells;
-  auto left = static_cast<uint32_t>(count);
+  const Byte* const end = codes + count;
   uint32_t cell = static_cast<uint32_t>(attribute) << 8;
-  while (left != 0) {
+  while (from != end) {
+    auto fours = static_cast<uint32_t>(end - from) / 4;
+    auto ones = static_cast<uint32_t>(end - from) % 4;
     asm volatile(
-        "1:\n\tlodsb\n\tcmpb $32, %%al\n\tjb 2f\n\tstosw\n\tloop 1b\n\tjmp 3f\n"
+        "jecxz 4f\n"
+        "1:\n\tlodsb\n\tcmpb $32, %%al\n\tjb 2f\n\tstosw\n"
+        "\tlodsb\n\tcmpb $32, %%al\n\tjb 2f\n\tstosw\n"
+        "\tlodsb\n\tcmpb $32, %%al\n\tjb 2f\n\tstosw\n"
+        "\tlodsb\n\tcmpb $32, %%al\n\tjb 2f\n\tstosw\n\tloop 1b\n"
+        "4:\n\tmovl %%edx, %%ecx\n\tjecxz 3f\n"
+        "5:\n\tlodsb\n\tcmpb $32, %%al\n\tjb 2f\n\tstosw\n\tloop 5b\n\tjmp 3f\n"
         "2:\n\tdecl %%esi\n3:"
-        : "+S"(from), "+D"(to), "+c"(left), "+a"(cell)
-        :
+        : "+S"(from), "+D"(to), "+c"(fours), "+a"(cell)
+        : "d"(ones)
         : "memory", "cc");
-    if (left == 0 || isControl(*from)) break;
+    if (from == end || isControl(*from)) break;
     // A code below 32 that is not a control code is a glyph all the same.
     *to++ = Cell{*from++, attribute};
-    --left;
   }
-  return count - static_cast<int>(left);
+  return static_cast<int>(to - cells);
 #else
   auto* to = reinterpret_cast<unsigned char*>(cells);
+  int written = 0;
+  // Sixteen codes at a time (or eight, the block's upper half then glyphs that are not
+  // stored), while none is below 32, interleaved with the attribute by vector shuffles.
+  using Bytes = unsigned char __attribute__((vector_size(16)));
+  const Bytes attributes = Bytes{} + attribute;
+  while (count - written >= 8) {
+    const bool whole = count - written >= 16;
+    Bytes block = Bytes{} + Byte{0xFF};
+    if (whole) {
+      __builtin_memcpy(&block, codes + written, 16);
+    } else {
+      __builtin_memcpy(&block, codes + written, 8);
+    }
+    const auto low = reinterpret_cast<Bytes>(block < 32);
+    uint64_t halves[2];
+    __builtin_memcpy(halves, &low, sizeof halves);
+    if ((halves[0] | halves[1]) != 0) break;
+    const Bytes first = __builtin_shuffle(
+        block, attributes, Bytes{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
+    __builtin_memcpy(to + written * sizeof(Cell), &first, sizeof first);
+    if (whole) {
+      const Bytes second = __builtin_shuffle(
+          block, attributes, Bytes{8, 24, 9, 25, 10, 26, 11, 27, 12, 28, 13, 29, 14, 30, 15, 31});
+      __builtin_memcpy(to + written * sizeof(Cell) + sizeof first, &second, sizeof second);
+    }
+    written += whole ? 16 : 8;
+  }
   // The cell as a word, code then attribute: each code replaces its low byte.
   auto cell = static_cast<uint16_t>(attribute << 8);
-  int written = 0;
   for (; written < count; ++written) {
     cell = static_cast<uint16_t>((cell & 0xFF00) | codes[written]);
     if ((cell & 0xFF) < 32 && isControl(static_cast<Byte>(cell))) break;

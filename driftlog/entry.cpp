@@ -2,6 +2,7 @@
 
 #include <bit>
 
+#include "console/digits.h"
 #include "console/format.h"
 #include "console/screen.h"
 #include "console/text.h"
@@ -361,16 +362,17 @@ float hundredthsToSeconds(int64_t hundredths) {
   const bool negative = hundredths < 0;
   uint64_t magnitude =
       negative ? 0 - static_cast<uint64_t>(hundredths) : static_cast<uint64_t>(hundredths);
-  uint64_t q = magnitude / 100;
-  const uint64_t remainder = magnitude - q * 100;
+  uint32_t remainder;
+  uint64_t q = console::divideBy(magnitude, 100, remainder);
   bool sticky;
   int scale;
   if (q >> 25 == 0) {
     // Scaled up first, to 33 bits, so that the quotient has 26 or 27.
     const int up = 33 - static_cast<int>(std::bit_width(magnitude));
     magnitude <<= up;
-    q = magnitude / 100;
-    sticky = magnitude - q * 100 != 0;
+    uint32_t below;
+    q = console::divideBy(magnitude, 100, below);
+    sticky = below != 0;
     scale = -up;
   } else {
     const int drop = static_cast<int>(std::bit_width(q)) - 26;
