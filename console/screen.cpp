@@ -93,15 +93,18 @@ template <bool plain>
 [[gnu::noinline]] int storeGlyphs(Cell* cells, const Byte* codes, int count, Byte attribute) {
 #if defined(__i386__)
   if constexpr (plain) {
-    // Each code into AL beside the attribute in AH and out as one word, unchecked.
+    // Each code into AL beside the attribute in AH and out as one word, unchecked; four a turn.
     const Byte* from = codes;
     Cell* to = cells;
-    auto left = static_cast<uint32_t>(count);
+    auto fours = static_cast<uint32_t>(count) / 4;
     uint32_t cell = static_cast<uint32_t>(attribute) << 8;
-    asm volatile("jecxz 2f\n1:\n\tlodsb\n\tstosw\n\tloop 1b\n2:"
-                 : "+S"(from), "+D"(to), "+c"(left), "+a"(cell)
-                 :
-                 : "memory", "cc");
+    asm volatile(
+        "jecxz 2f\n1:\n\tlodsb\n\tstosw\n\tlodsb\n\tstosw\n\tlodsb\n\tstosw\n"
+        "\tlodsb\n\tstosw\n\tloop 1b\n"
+        "2:\n\tmovl %%edx, %%ecx\n\tjecxz 4f\n3:\n\tlodsb\n\tstosw\n\tloop 3b\n4:"
+        : "+S"(from), "+D"(to), "+c"(fours), "+a"(cell)
+        : "d"(static_cast<uint32_t>(count) % 4)
+        : "memory", "cc");
     return count;
   }
   // On the DOS build's 386 each code goes into AL beside the attribute in AH and out as one
