@@ -15,7 +15,8 @@ namespace console::templates {
 // what was written before it, as character by character would.
 class Output {
  public:
-  explicit Output(Console& con) : con_(con) {}
+  // `plain`: all that goes out is known to hold no control code.
+  explicit Output(Console& con, bool plain = false) : con_(con), plain_(plain) {}
   [[gnu::always_inline]] void put(Byte c) {
     if (length_ == sizeof buffer_) flush();
     buffer_[length_++] = static_cast<char>(c);
@@ -32,13 +33,13 @@ class Output {
   }
 
   void flush() {
-    putText(con_, TextView(buffer_, static_cast<size_t>(length_)));
+    send(TextView(buffer_, static_cast<size_t>(length_)));
     length_ = 0;
   }
   [[gnu::noinline]] void putAfterFlush(TextView run) {
     flush();
     if (run.size() > sizeof buffer_) {
-      putText(con_, run);
+      send(run);
       return;
     }
     __builtin_memcpy(buffer_, run.data(), run.size());
@@ -50,7 +51,16 @@ class Output {
   }
 
  private:
+  void send(TextView text) {
+    if (plain_) {
+      putPlainText(con_, text);
+    } else {
+      putText(con_, text);
+    }
+  }
+
   Console& con_;
+  bool plain_;
   char buffer_[64];
   int length_ = 0;
 };

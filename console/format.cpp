@@ -40,7 +40,11 @@ void printTemplate(Console& con, TextView templ, std::span<const Value> values) 
   if (const TakenApart* t = takenApart(templ)) {
     // A template without any field cannot take a value: refuse it before writing anything.
     if (values.empty() || t->fields == 0) raiseError(con, ErrorCode::IllegalFunctionCall);
-    Output out(con);
+    // Numbers' characters hold no control code; a text value might.
+    bool plain = t->plain;
+    for (const Value& v : values)
+      plain = plain && v.kind != Value::Kind::Text;
+    Output out(con, plain);
     int k = 0;
     for (const Value& v : values) {
       if (k == 0) out.put(t->literal(0));

@@ -38,6 +38,9 @@ bool takeApart(TextView templ, TakenApart& t) {
   }
   if (out.full) return false;
   t.fields = k;
+  t.plain = true;
+  for (int i = 0; i < out.length; ++i)
+    t.plain = t.plain && static_cast<Byte>(t.literals[i]) >= 32;
   for (size_t i = 0; i < templ.size(); ++i)
     t.text[i] = templ[i];
   t.address = templ.data();

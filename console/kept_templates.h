@@ -22,6 +22,7 @@ struct TakenApart {
   uint8_t literalStart[maxFields + 1];
   uint8_t literalLength[maxFields + 1];
   char literals[maxLength];
+  bool plain = false;  // no literal holds a code below 32, so none holds a control code
 
   TextView literal(int k) const { return TextView(literals + literalStart[k], literalLength[k]); }
 };

@@ -87,9 +87,26 @@ constexpr uint32_t controlCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
 }
 
 // Stores up to `count` codes as cells of this attribute, stopping at a control code; gives how
-// many. Apart from its caller so that its loop keeps everything in registers.
+// many. Apart from its caller so that its loop keeps everything in registers. `plain`: the codes
+// are known to hold no control code, so none is looked at.
+template <bool plain>
 [[gnu::noinline]] int storeGlyphs(Cell* cells, const Byte* codes, int count, Byte attribute) {
 #if defined(__i386__)
+  if constexpr (plain) {
+    // Each code into AL beside the attribute in AH and out as one word, unchecked; four a turn.
+    const Byte* from = codes;
+    Cell* to = cells;
+    auto fours = static_cast<uint32_t>(count) / 4;
+    uint32_t cell = static_cast<uint32_t>(attribute) << 8;
+    asm volatile(
+        "jecxz 2f\n1:\n\tlodsb\n\tstosw\n\tlodsb\n\tstosw\n\tlodsb\n\tstosw\n"
+        "\tlodsb\n\tstosw\n\tloop 1b\n"
+        "2:\n\tmovl %%edx, %%ecx\n\tjecxz 4f\n3:\n\tlodsb\n\tstosw\n\tloop 3b\n4:"
+        : "+S"(from), "+D"(to), "+c"(fours), "+a"(cell)
+        : "d"(static_cast<uint32_t>(count) % 4)
+        : "memory", "cc");
+    return count;
+  }
   // On the DOS build's 386 each code goes into AL beside the attribute in AH and out as one
   // word, up to the end or a code below 32; four cells a loop turn, so that `loop` is paid once
   // for four.
@@ -132,10 +149,12 @@ constexpr uint32_t controlCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
     } else {
       __builtin_memcpy(&block, codes + written, 8);
     }
-    const auto low = reinterpret_cast<Bytes>(block < 32);
-    uint64_t halves[2];
-    __builtin_memcpy(halves, &low, sizeof halves);
-    if ((halves[0] | halves[1]) != 0) break;
+    if constexpr (!plain) {
+      const auto low = reinterpret_cast<Bytes>(block < 32);
+      uint64_t halves[2];
+      __builtin_memcpy(halves, &low, sizeof halves);
+      if ((halves[0] | halves[1]) != 0) break;
+    }
     const Bytes first = __builtin_shuffle(
         block, attributes, Bytes{0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23});
     __builtin_memcpy(to + written * sizeof(Cell), &first, sizeof first);
@@ -150,7 +169,7 @@ constexpr uint32_t controlCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
   auto cell = static_cast<uint16_t>(attribute << 8);
   for (; written < count; ++written) {
     cell = static_cast<uint16_t>((cell & 0xFF00) | codes[written]);
-    if ((cell & 0xFF) < 32 && isControl(static_cast<Byte>(cell))) break;
+    if (!plain && (cell & 0xFF) < 32 && isControl(static_cast<Byte>(cell))) break;
     __builtin_memcpy(to + written * sizeof(Cell), &cell, sizeof cell);
   }
   return written;
@@ -253,8 +272,9 @@ void putText(Console& con, TextView text) {
     if (con.column == pendingWrap) newline(con);
     Cell* cells = &con.cells[static_cast<size_t>(cellIndex(con.row, con.column))];
     const size_t room = static_cast<size_t>(pendingWrap - con.column);
-    const int written = storeGlyphs(cells, reinterpret_cast<const Byte*>(text.data()) + i,
-                                    static_cast<int>(n - i < room ? n - i : room), attribute);
+    const int written =
+        storeGlyphs<false>(cells, reinterpret_cast<const Byte*>(text.data()) + i,
+                           static_cast<int>(n - i < room ? n - i : room), attribute);
     i += static_cast<size_t>(written);
     noteWritten(con, con.row, con.column, con.column + written - 1);
     con.column += written;
@@ -278,6 +298,26 @@ void printText(Console& con, TextView text) {
   const int room = pendingWrap - con.column;
   if (static_cast<long>(text.size()) > room && con.column != 1) newline(con);
   putText(con, text);
+}
+
+void putPlainText(Console& con, TextView text) {
+  const int room = pendingWrap - con.column;
+  // Most texts fit the row: one run of glyphs, no code looked at.
+  if (static_cast<long>(text.size()) > room || con.column == pendingWrap || text.empty()) {
+    putText(con, text);
+    return;
+  }
+  Cell* cells = &con.cells[static_cast<size_t>(cellIndex(con.row, con.column))];
+  const int written = storeGlyphs<true>(cells, reinterpret_cast<const Byte*>(text.data()),
+                                        static_cast<int>(text.size()), attributeOf(con));
+  noteWritten(con, con.row, con.column, con.column + written - 1);
+  con.column += written;
+}
+
+void printPlainText(Console& con, TextView text) {
+  const int room = pendingWrap - con.column;
+  if (static_cast<long>(text.size()) > room && con.column != 1) newline(con);
+  putPlainText(con, text);
 }
 
 namespace {

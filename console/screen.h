@@ -19,6 +19,8 @@ void setCell(Console& con, int row, int column, Cell cell);
 void putChar(Console& con, Byte code);
 // Character output of every code of `text` in turn, as putChar would do it (no fit rule).
 void putText(Console& con, TextView text);
+// putText for a text known to hold no control code (digits, the programs' own fixed texts).
+void putPlainText(Console& con, TextView text);
 // Newline: a newline on row 25 first moves to the window's bottom row; at the window's bottom
 // the window scrolls, elsewhere the cursor steps down (above the window too).
 void newline(Console& con);
@@ -33,6 +35,8 @@ void startFrom(Console& con, std::span<const Cell, screenRows * screenColumns> c
 // A text longer than the room left on the row, printed while the cursor is not in column 1,
 // starts on the next row (the fit rule); the empty text does nothing at all.
 void printText(Console& con, TextView text);
+// printText for a text known to hold no control code.
+void printPlainText(Console& con, TextView text);
 void printLine(Console& con, TextView text);
 // Prints one row's text straight into the cells: `print` writes it from column 1 of the cursor's
 // row (not row 25) with the console's operations. A text wider than `widest` columns shows as

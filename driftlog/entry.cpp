@@ -81,7 +81,7 @@ class RowStart {
     return *this;
   }
   void print(Console& con) const {
-    console::printText(con, TextView(text_, static_cast<size_t>(length_)));
+    console::printPlainText(con, TextView(text_, static_cast<size_t>(length_)));
   }
 
  private:
@@ -184,10 +184,10 @@ void timeSetFirstRow(Console& con, const LogRecord& r) {
 }
 
 void timeSetSecondRow(Console& con, const LogRecord& r) {
-  console::printText(con, continuationIndent);
+  console::printPlainText(con, continuationIndent);
   for (const UnchangedMessage& message : unchangedMessages) {
     if (r.valueC == static_cast<int16_t>(message.code)) {
-      console::printText(con, message.text);
+      console::printPlainText(con, message.text);
       return;
     }
   }
@@ -200,10 +200,10 @@ void dateSetRow(Console& con, const LogRecord& r) {
   RowStart(r).add(dateSetText).addQuotedName(r).print(con);
   if (r.valueA != 0 && r.valueC != 0) {
     console::printTemplate(con, dateSetTemplate, Value::singleValue(quotient100(r.valueA)));
-    console::printText(con, console::decimalText(r.valueB));
-    console::printText(con, console::padDigits(con, r.valueC, 5));
+    console::printPlainText(con, console::decimalText(r.valueB));
+    console::printPlainText(con, console::padDigits(con, r.valueC, 5));
   }
-  console::printText(con, ".");
+  console::printPlainText(con, ".");
 }
 
 void normalizeRow(Console& con, const LogRecord& r) {
@@ -271,10 +271,10 @@ const EntryLayout& layoutOf(const LogRecord& r) {
 
 void drawStartMarker(Console& con, EntryWindow& w) {
   placeEntry(con, w, 2);
-  console::printText(con, markerLead);
+  console::printPlainText(con, markerLead);
   printCode(con, 25);
   printCode(con, 25);
-  console::printText(con, startMarker);
+  console::printPlainText(con, startMarker);
   printCode(con, 25);
   console::printLine(con, console::charText(con, 25));
 }
@@ -282,10 +282,10 @@ void drawStartMarker(Console& con, EntryWindow& w) {
 void drawEndMarker(Console& con, EntryWindow& w) {
   placeEntry(con, w, 2);
   console::printLine(con, "");
-  console::printText(con, markerLead);
+  console::printPlainText(con, markerLead);
   printCode(con, 24);
   printCode(con, 24);
-  console::printText(con, endMarker);
+  console::printPlainText(con, endMarker);
   printCode(con, 24);
   printCode(con, 24);
 }
@@ -298,7 +298,7 @@ int16_t entryHeight(const LogRecord& r) {
 
 void printTimestamp(Console& con, const LogRecord& r) {
   char text[timestampLongest];
-  console::putText(con, TextView(text, static_cast<size_t>(timestampText(text, r))));
+  console::putPlainText(con, TextView(text, static_cast<size_t>(timestampText(text, r))));
 }
 
 int timestampText(char* text, const LogRecord& r) {
@@ -331,10 +331,10 @@ int timestampText(char* text, const LogRecord& r) {
 }
 
 void printInactivity(Console& con, int16_t c) {
-  console::printText(con, continuationIndent);
+  console::printPlainText(con, continuationIndent);
   console::printTemplate(con, inactivityTemplate, Value::singleValue(inactivityHours(c)));
-  if (c == 0 || c > 180) console::printText(con, "s");
-  console::printText(con, ".");
+  if (c == 0 || c > 180) console::printPlainText(con, "s");
+  console::printPlainText(con, ".");
 }
 
 Text cleanName(const LogRecord& r) {

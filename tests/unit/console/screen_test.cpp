@@ -128,6 +128,40 @@ TEST_F(Screen, TextLongerThanARowStartsInColumnOneAndWraps) {
   expectCursor(7, 6);
 }
 
+// Text known to hold no control code goes in by a shorter way, and must land as printText puts
+// it: within the row, exactly to its end, past it, from a pending wrap, empty, and with codes
+// below 32 that are glyphs.
+TEST(PlainText, PrintsAsPrintTextDoes) {
+  struct Case {
+    int column;
+    int before;  // glyphs printed first (80 leaves a pending wrap)
+    std::string text;
+  };
+  const Case cases[] = {
+      {1, 0, "12:34:56 "}, {75, 0, "abcdef"},
+      {75, 0, "abcdefg"},  {3, 0, std::string(85, 'x')},
+      {1, 80, "after"},    {10, 0, ""},
+      {1, 80, ""},         {40, 0, std::string("\x01\x18\x19\xF8 ok")},
+  };
+  for (const Case& c : cases) {
+    TestPlatform plain, usual;
+    for (TestPlatform* tp : {&plain, &usual}) {
+      console::locate(tp->con, 24, c.column);
+      console::printText(tp->con, std::string(static_cast<size_t>(c.before), '-'));
+    }
+    console::printPlainText(plain.con, c.text);
+    console::printText(usual.con, c.text);
+    SCOPED_TRACE(c.column);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(plain.con.cells, usual.con.cells);
+    EXPECT_EQ(plain.con.changedFrom, usual.con.changedFrom);
+    EXPECT_EQ(plain.con.changedTo, usual.con.changedTo);
+    EXPECT_EQ(console::cursorRow(plain.con), console::cursorRow(usual.con));
+    EXPECT_EQ(console::cursorColumn(plain.con), console::cursorColumn(usual.con));
+    EXPECT_EQ(plain.con.column, usual.con.column);
+  }
+}
+
 TEST_F(Screen, EightyCharactersLeaveTheWrapPendingUntilTheNextCharacter) {
   markRows(1, 1);
   console::locate(con, 5, 1);

@@ -139,6 +139,16 @@ TEST(TemplateExamples, LineFormEndsTheLine) {
   EXPECT_EQ(tp.con.column, 1);
 }
 
+// Control codes act wherever they stand: in a template's literal (before, behind and between
+// fields) or in a text value.
+TEST(TemplateExamples, ControlCodesInLiteralsAndTextsAct) {
+  checkTable({
+      {"a\t###", {i16(5)}, "a         5"},
+      {"x&", {txt("b\tc")}, "xb      c"},
+      {"##\t", {i16(7), i16(8)}, " 7       8      "},
+  });
+}
+
 // Field kinds no program template uses, and what they leave literal.
 TEST(TemplateScanner, OtherNumericFieldKinds) {
   checkTable({
