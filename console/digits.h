@@ -4,6 +4,8 @@
 #include <bit>
 #include <cstdint>
 
+#include "console/divide.h"
+
 namespace console {
 
 // A number as sign, significant digits and decimal exponent: its magnitude is the integer
@@ -51,22 +53,6 @@ inline void lastTwoOfSum(char* at, int32_t n) {
   at[0] = static_cast<char>(
       (static_cast<uint32_t>(static_cast<unsigned char>(pair[0])) & ~oneDigit) | (sign & oneDigit));
   at[1] = pair[1];
-}
-
-// n / d, and n % d in `remainder`, for a 32-bit divisor. On the DOS build's 386 two of its
-// 64-by-32-bit divisions, in place of a call to the compiler's general 64-bit helper.
-inline uint64_t divideBy(uint64_t n, uint32_t d, uint32_t& remainder) {
-#if defined(__i386__)
-  const auto high = static_cast<uint32_t>(n >> 32);
-  uint32_t low;
-  asm("divl %[d]"
-      : "=a"(low), "=d"(remainder)
-      : "a"(static_cast<uint32_t>(n)), "d"(high % d), [d] "rm"(d));
-  return (uint64_t{high / d} << 32) | low;
-#else
-  remainder = static_cast<uint32_t>(n % d);
-  return n / d;
-#endif
 }
 
 // The exact digits of an integer (trailing zeros kept).

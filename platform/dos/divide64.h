@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "console/divide.h"
+
 namespace dos {
 
 // (high:low) / divisor, where high < divisor so that the quotient fits 32 bits.
@@ -21,17 +23,13 @@ inline uint32_t divideWide(uint32_t high, uint32_t low, uint32_t divisor, uint32
 
 // n / d, and n % d in `remainder`; d must not be 0.
 inline uint64_t divideUnsigned(uint64_t n, uint64_t d, uint64_t& remainder) {
-  const auto nHigh = static_cast<uint32_t>(n >> 32);
-  const auto nLow = static_cast<uint32_t>(n);
   const auto dHigh = static_cast<uint32_t>(d >> 32);
   const auto dLow = static_cast<uint32_t>(d);
   if (dHigh == 0) {
-    // Long division by a 32-bit divisor: two steps of 64 by 32 bits.
     uint32_t r = 0;
-    const uint32_t qHigh = nHigh < dLow ? 0 : divideWide(0, nHigh, dLow, r);
-    const uint32_t qLow = divideWide(nHigh < dLow ? nHigh : r, nLow, dLow, r);
+    const uint64_t quotient = console::divideBy(n, dLow, r);
     remainder = r;
-    return (static_cast<uint64_t>(qHigh) << 32) | qLow;
+    return quotient;
   }
   // A divisor of 33 bits or more: the quotient fits 32 bits; shift and subtract.
   uint64_t quotient = 0;
