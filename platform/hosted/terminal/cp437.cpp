@@ -281,10 +281,6 @@ static_assert(sizeof(ascii) == 257);
 
 }  // namespace
 
-std::string_view cp437Glyph(unsigned char code) {
-  return glyphs[code];
-}
-
 char cp437Ascii(unsigned char code) {
   return ascii[code];
 }

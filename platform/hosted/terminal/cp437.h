@@ -6,9 +6,7 @@
 
 namespace hosted {
 
-// The UTF-8 glyph of a code page 437 code (0 shows as a blank).
-std::string_view cp437Glyph(unsigned char code);
-// A printable ASCII stand-in for the same code.
+// A printable ASCII stand-in for a code page 437 code.
 char cp437Ascii(unsigned char code);
 // The Unicode code point of a code's glyph (code 0 shows as a blank, U+0020).
 char32_t cp437CodePoint(unsigned char code);
