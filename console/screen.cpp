@@ -256,6 +256,29 @@ void putChar(Console& con, Byte code) {
   }
 }
 
+namespace {
+
+// Stores a run of glyphs from the cursor, within its row, and moves the cursor behind them;
+// gives how many were stored (up to a control code, unless the run is `plain`).
+template <bool plain>
+int putRun(Console& con, const char* codes, int count, Byte attribute) {
+  Cell* cells = &con.cells[static_cast<size_t>(cellIndex(con.row, con.column))];
+  const int written =
+      storeGlyphs<plain>(cells, reinterpret_cast<const Byte*>(codes), count, attribute);
+  noteWritten(con, con.row, con.column, con.column + written - 1);
+  con.column += written;
+  return written;
+}
+
+// The fit rule: a text that does not fit the rest of the row starts on the next, unless the
+// cursor is at the row's start already.
+void fitText(Console& con, TextView text) {
+  const int room = pendingWrap - con.column;
+  if (static_cast<long>(text.size()) > room && con.column != 1) newline(con);
+}
+
+}  // namespace
+
 void putText(Console& con, TextView text) {
   const size_t n = text.size();
   size_t i = 0;
@@ -270,14 +293,9 @@ void putText(Console& con, TextView text) {
     }
     // A run of glyphs, as far as the row goes: stored as drawGlyph would store them one by one.
     if (con.column == pendingWrap) newline(con);
-    Cell* cells = &con.cells[static_cast<size_t>(cellIndex(con.row, con.column))];
     const size_t room = static_cast<size_t>(pendingWrap - con.column);
-    const int written =
-        storeGlyphs<false>(cells, reinterpret_cast<const Byte*>(text.data()) + i,
-                           static_cast<int>(n - i < room ? n - i : room), attribute);
-    i += static_cast<size_t>(written);
-    noteWritten(con, con.row, con.column, con.column + written - 1);
-    con.column += written;
+    i += static_cast<size_t>(putRun<false>(
+        con, text.data() + i, static_cast<int>(n - i < room ? n - i : room), attribute));
   }
 }
 
@@ -295,8 +313,7 @@ void startFrom(Console& con, std::span<const Cell, screenRows * screenColumns> c
 }
 
 void printText(Console& con, TextView text) {
-  const int room = pendingWrap - con.column;
-  if (static_cast<long>(text.size()) > room && con.column != 1) newline(con);
+  fitText(con, text);
   putText(con, text);
 }
 
@@ -307,16 +324,11 @@ void putPlainText(Console& con, TextView text) {
     putText(con, text);
     return;
   }
-  Cell* cells = &con.cells[static_cast<size_t>(cellIndex(con.row, con.column))];
-  const int written = storeGlyphs<true>(cells, reinterpret_cast<const Byte*>(text.data()),
-                                        static_cast<int>(text.size()), attributeOf(con));
-  noteWritten(con, con.row, con.column, con.column + written - 1);
-  con.column += written;
+  putRun<true>(con, text.data(), static_cast<int>(text.size()), attributeOf(con));
 }
 
 void printPlainText(Console& con, TextView text) {
-  const int room = pendingWrap - con.column;
-  if (static_cast<long>(text.size()) > room && con.column != 1) newline(con);
+  fitText(con, text);
   putPlainText(con, text);
 }
 
