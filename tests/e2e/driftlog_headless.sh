@@ -40,7 +40,7 @@ for kind in none directory fifo; do
   check "missing log ($kind): nothing created" [ "$(ls -A "$dir")" = "$before" ]
 done
 
-check "--version prints 2.58" [ "$("$bin" --version)" = 2.58 ]
+check "--version in the GNU form" [ "$("$bin" --version | head -1)" = "driftlog (Driftlog and Ramscope) 2.58" ]
 check "--help names the keys and the headless mode" \
   bash -c "'$bin' --help | grep -q PgUp && '$bin' --help | grep -q 'not a terminal'"
 

@@ -41,7 +41,7 @@ check "owned by root" [ -z "$(dpkg-deb -c "$deb" | awk '$2 != "root/root"')" ]
 
 dpkg-deb -x "$deb" "$work/root"
 for program in driftlog ramscope; do
-  check "the unpacked $program answers --version" [ "$("$work/root/usr/bin/$program" --version)" = 2.58 ]
+  check "the unpacked $program answers --version" [ "$("$work/root/usr/bin/$program" --version | head -1)" = "$program (Driftlog and Ramscope) 2.58" ]
 done
 check "the man pages unpack and read" \
   bash -c "zcat '$work/root/usr/share/man/man1/driftlog.1.gz' | grep -q '^\.TH DRIFTLOG 1'"

@@ -160,7 +160,7 @@ if [ ${#as_user[@]} -gt 0 ]; then
 fi
 
 # ---- --help and --version touch nothing.
-check "--version" [ "$("$bin" --version)" = "2.58" ]
+check "--version" [ "$("$bin" --version | head -1)" = "ramscope (Driftlog and Ramscope) 2.58" ]
 check "--help names RAMSCOPE_CMOS" grep -q RAMSCOPE_CMOS <<< "$("$bin" --help)"
 
 finish ramscope_tmux

@@ -95,7 +95,9 @@ void demo(Console& con) {
 
 int main(int argc, char** argv) {
   hosted::ProgramInfo info{"console_demo", usage, "console_demo 1.0"};
-  const hosted::Options options = hosted::parseOptions(info.name, argc, argv);
+  const hosted::ParsedOptions parsed = hosted::parseOptions(info.name, argc, argv, 1);
+  if (!parsed.error.empty()) return hosted::usageError(info.name, parsed.error);
+  const hosted::Options& options = parsed.options;
   if (options.answer != hosted::Options::Answer::None) return hosted::answer(info, options.answer);
   return hosted::runHosted(info, demo);
 }

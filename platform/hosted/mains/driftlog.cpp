@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <string>
 
-#include "console/banner.h"
 #include "driftlog/driftlog.h"
 #include "platform/hosted/batch/batch.h"
 #include "platform/hosted/process/hosted.h"
@@ -48,9 +47,11 @@ constexpr const char* usage =
 
 int main(int argc, char** argv) {
   hosted::openStandardDescriptors();
-  const std::string version(console::versionText);
+  const std::string version = hosted::versionText("driftlog");
   const hosted::ProgramInfo info{"driftlog", usage, version.c_str()};
-  const hosted::Options options = hosted::parseOptions(info.name, argc, argv);
+  const hosted::ParsedOptions parsed = hosted::parseOptions(info.name, argc, argv, 1);
+  if (!parsed.error.empty()) return hosted::usageError(info.name, parsed.error);
+  const hosted::Options& options = parsed.options;
   if (options.answer != hosted::Options::Answer::None) return hosted::answer(info, options.answer);
   switch (options.mode) {
     case hosted::Mode::Text:
@@ -61,6 +62,9 @@ int main(int argc, char** argv) {
       return hosted::writeDriftSummary(stdout);
     case hosted::Mode::Chart:
       return hosted::writeDriftChart(stdout);
+    case hosted::Mode::Intervals:
+    case hosted::Mode::Json:
+      return hosted::usageError(info.name, "this mode is not built yet");
     default:
       // Only keys change the viewer's screen.
       return hosted::runHosted(info, [](console::Console& con) { driftlog::driftlogMain(con); },

@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "console/banner.h"
 #include "platform/hosted/batch/batch.h"
 #include "platform/hosted/cmos/cmos_choice.h"
 #include "platform/hosted/cmos/hw_ports.h"
@@ -108,9 +107,11 @@ int writeDump(console::PortBus& bus, std::optional<hosted::CmosChoice> simulated
 
 int main(int argc, char** argv) {
   hosted::openStandardDescriptors();
-  const std::string version(console::versionText);
+  const std::string version = hosted::versionText("ramscope");
   const hosted::ProgramInfo info{"ramscope", usage, version.c_str()};
-  const hosted::Options options = hosted::parseOptions(info.name, argc, argv);
+  const hosted::ParsedOptions parsed = hosted::parseOptions(info.name, argc, argv);
+  if (!parsed.error.empty()) return hosted::usageError(info.name, parsed.error);
+  const hosted::Options& options = parsed.options;
   // --help and --version answer whatever the environment holds; no port is touched.
   if (options.answer != hosted::Options::Answer::None) return hosted::answer(info, options.answer);
 
@@ -144,6 +145,9 @@ int main(int argc, char** argv) {
   switch (options.mode) {
     case hosted::Mode::Dump:
       return writeDump(*bus, simulatedChoice);
+    case hosted::Mode::Fields:
+    case hosted::Mode::Save:
+      return hosted::usageError(info.name, "this mode is not built yet");
     default: {
       hosted::RunExtras extras;
       extras.afterEnd = [&] {

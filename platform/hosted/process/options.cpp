@@ -1,25 +1,132 @@
 #include "platform/hosted/process/options.h"
 
+#include <getopt.h>
+
 #include <cstdio>
 #include <cstring>
 
+#include "console/banner.h"
+
 namespace hosted {
 
-Options parseOptions(std::string_view program, int argc, const char* const* argv) {
-  Options options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view argument = argv[i];
-    if (argument == "--") break;
-    if (options.answer == Options::Answer::None) {
-      if (argument == "--help") options.answer = Options::Answer::Help;
-      if (argument == "--version") options.answer = Options::Answer::Version;
+namespace {
+
+constexpr int helpCode = 1000;
+constexpr int versionCode = 1001;
+constexpr int specCode = 2000;  // + the index into optionSpecs
+
+std::string quotedOption(std::string_view text) {
+  return "'" + std::string(text) + "'";
+}
+
+// The option as the user wrote it, without any "=VALUE".
+std::string_view writtenName(const char* argument) {
+  std::string_view written = argument;
+  const size_t equals = written.find('=');
+  return equals == std::string_view::npos ? written : written.substr(0, equals);
+}
+
+}  // namespace
+
+ParsedOptions parseOptions(std::string_view program, int argc, char* const* argv,
+                           int mostOperands) {
+  ParsedOptions parsed;
+  Options& options = parsed.options;
+  std::vector<option> longOptions;
+  std::vector<std::string> names;  // the storage of the names that longOptions point to
+  names.reserve(std::size(optionSpecs) + 2);
+  longOptions.push_back({"help", no_argument, nullptr, helpCode});
+  longOptions.push_back({"version", no_argument, nullptr, versionCode});
+  for (size_t i = 0; i < std::size(optionSpecs); ++i) {
+    const OptionSpec& spec = optionSpecs[i];
+    if (spec.program != program) continue;
+    names.emplace_back(spec.name);
+    longOptions.push_back({names.back().c_str(), spec.takesValue ? required_argument : no_argument,
+                           nullptr, specCode + static_cast<int>(i)});
+  }
+  longOptions.push_back({nullptr, 0, nullptr, 0});
+
+  std::optional<size_t> modeSpec;
+  std::string error;
+  opterr = 0;
+  optind = 0;  // a fresh start for getopt, also when a test parses twice
+  // The first of a mistake, --help and --version decides, as with GNU tools.
+  auto refuse = [&](std::string message) {
+    if (error.empty() && options.answer == Options::Answer::None) error = std::move(message);
+  };
+  for (;;) {
+    const int code = getopt_long(argc, argv, ":", longOptions.data(), nullptr);
+    if (code == -1) break;
+    const char* written = argv[optind - 1];
+    if (code == '?' || code == ':') {
+      const bool isLong = std::strncmp(written, "--", 2) == 0;
+      if (!isLong && optopt != 0) {
+        refuse(code == ':' ? "option requires an argument -- " +
+                                 quotedOption(std::string(1, static_cast<char>(optopt)))
+                           : "invalid option -- " +
+                                 quotedOption(std::string(1, static_cast<char>(optopt))));
+      } else if (code == ':') {
+        refuse("option " + quotedOption(writtenName(written)) + " requires an argument");
+      } else if (optopt != 0) {
+        refuse("option " + quotedOption(writtenName(written)) + " doesn't allow an argument");
+      } else {
+        const std::string_view name = writtenName(written).substr(2);
+        int matches = 0;
+        for (const option& o : longOptions) {
+          if (o.name != nullptr && !name.empty() && std::string_view(o.name).starts_with(name)) {
+            ++matches;
+          }
+        }
+        refuse(matches > 1 ? "option " + quotedOption(writtenName(written)) + " is ambiguous"
+                           : "unrecognized option " + quotedOption(written));
+      }
+      continue;
     }
-    if (options.mode != Mode::Viewer) continue;
-    for (const ModeOption& m : modeOptions) {
-      if (m.program == program && m.option == argument) options.mode = m.mode;
+    if (code == helpCode || code == versionCode) {
+      if (options.answer == Options::Answer::None && error.empty()) {
+        options.answer = code == helpCode ? Options::Answer::Help : Options::Answer::Version;
+      }
+      continue;
+    }
+    const size_t index = static_cast<size_t>(code - specCode);
+    const OptionSpec& spec = optionSpecs[index];
+    if (spec.mode) {
+      if (modeSpec && *modeSpec != index) {
+        refuse("--" + std::string(optionSpecs[*modeSpec].name) + " and --" +
+               std::string(spec.name) + " cannot be used together");
+        continue;
+      }
+      modeSpec = index;
+      options.mode = *spec.mode;
+      if (spec.takesValue) options.modeValue = optarg;
+      continue;
+    }
+    switch (spec.setting) {
+      case Setting::Follow:
+        options.follow = true;
+        break;
+      case Setting::Since:
+        options.since = optarg;
+        break;
+      case Setting::Until:
+        options.until = optarg;
+        break;
+      case Setting::Layout:
+        options.layout = optarg;
+        break;
+      case Setting::Repeat:
+        options.repeat = optarg;
+        break;
     }
   }
-  return options;
+  for (int i = optind; i < argc; ++i)
+    options.operands.emplace_back(argv[i]);
+  if (static_cast<int>(options.operands.size()) > mostOperands) {
+    refuse("extra operand " + quotedOption(options.operands[static_cast<size_t>(mostOperands)]));
+  }
+  optind = 0;
+  parsed.error = error;
+  return parsed;
 }
 
 int answer(const ProgramInfo& info, Options::Answer answer) {
@@ -30,6 +137,18 @@ int answer(const ProgramInfo& info, Options::Answer answer) {
     if (std::strchr(info.version, '\n') == nullptr) std::fputc('\n', stdout);
   }
   return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+int usageError(std::string_view program, std::string_view message) {
+  const std::string name(program);
+  std::fprintf(stderr, "%s: %.*s\nTry '%s --help' for more information.\n", name.c_str(),
+               static_cast<int>(message.size()), message.data(), name.c_str());
+  return 2;
+}
+
+std::string versionText(std::string_view program) {
+  return std::string(program) + " (Driftlog and Ramscope) " + std::string(console::versionText) +
+         "\nCopyright (C) 2026 The Driftfix utilities authors. All rights reserved.\n";
 }
 
 }  // namespace hosted
