@@ -116,7 +116,7 @@ for entry in "${cases[@]}"; do
   step "$name" "cls"$'\n'"C:\\KEYS.COM $(key_words $keys)"
 done
 
-# The missing log: no file, or a directory of the name. The bell goes to standard output.
+# The missing log: no file, or a directory of the name. The bell sounds through the BIOS.
 for name in NOLOG DIRLOG; do
   make_log "$name" "$([ $name = NOLOG ] && echo none || echo directory)"
   (cd "$host/$name" && "$hosted" driftlog "$host/$name.scr" Esc) || fail "hosted run $name"
@@ -150,14 +150,16 @@ for start in "START1|none|12 30|" "START2|none|25 1|" "START3|none|25 70|" "STAR
   step "$name" "C:\\SCRCOPY.COM /L C:\\$name.BIN"$'\n'"C:\\KEYS.COM $(key_words $keys)"
 done
 
-# Video modes: 40-column text and 320 x 200 graphics are refused with one line and exit code
-# 1; mode 2 (80-column text, colour burst off) is an 80-column colour text mode.
+# Video modes: 40-column text and 320 x 200 graphics are refused with a message on standard
+# error and exit code 1; mode 2 (80-column text, colour burst off) is an 80-column colour text
+# mode.
 for mode in 01 13; do
   cat >> "$work/steps.bat" << BAT
 cd \\EMPTY
 C:\\VIDMODE.COM $mode
 C:\\DRIFTLOG.COM > C:\\OUT\\MODE$mode.OUT
 if errorlevel 1 echo refused > C:\\OUT\\MODE$mode.RC
+C:\\SCRCOPY.COM C:\\OUT\\MODE$mode.SCR
 BAT
 done
 mkdir -p "$drive/MODE02"
@@ -170,6 +172,7 @@ cd \\EMPTY
 C:\\VIDMODE.COM 03 50
 C:\\DRIFTLOG.COM > C:\\OUT\\ROWS50.OUT
 if errorlevel 1 echo refused > C:\\OUT\\ROWS50.RC
+C:\\SCRCOPY.COM C:\\OUT\\ROWS50.SCR
 C:\\VIDMODE.COM 03
 BAT
 # On display page 1 the viewer starts from that page's screen and cursor and draws there.
@@ -195,7 +198,7 @@ same_screen "mode 2: the screen of mode 3" "$host/EMPTY.scr" "$drive/OUT/MODE02.
 # DOSBox creates a redirection's file before it tests the condition: only the content counts.
 same "exit code 0 on every orderly end" "" "$(cat "$drive/OUT/STATUS.TXT")"
 
-same "no log: the bell, and nothing else on standard output" "07" "$(od -An -tx1 "$drive/OUT/NOLOG.OUT" | tr -d ' ')"
+same "no log: nothing on standard output (the bell goes through the BIOS)" "" "$(cat "$drive/OUT/NOLOG.OUT")"
 same "no log: nothing created" "" "$(ls -A "$drive/NOLOG")"
 same "a directory: nothing else created" "DRIFTFIX.LOG" "$(ls -A "$drive/DIRLOG")"
 for name in "${cases[@]%%|*}"; do
@@ -204,13 +207,18 @@ for name in "${cases[@]%%|*}"; do
 done
 pass
 
-refused="Driftlog: ** This program needs an 80-column colour text mode. **"
-for mode in 01 13; do
-  same "mode $mode: one line on standard output" "$refused" "$(tr -d '\r' < "$drive/OUT/MODE$mode.OUT")"
-  same "mode $mode: exit code 1" "refused" "$(tr -d '\r ' < "$drive/OUT/MODE$mode.RC")"
+# The refusals go to standard error, which stays on the screen: on the 40 columns of mode 1
+# broken between words, on the 50 rows one line that says how to get 25.
+for mode in 01 13 ROWS50; do
+  [ $mode = ROWS50 ] && out=ROWS50 || out=MODE$mode
+  same "$mode: nothing on standard output" "" "$(cat "$drive/OUT/$out.OUT")"
+  same "$mode: exit code 1" "refused" "$(tr -d '\r ' < "$drive/OUT/$out.RC")"
 done
-same "50 rows: one line on standard output" "Driftlog: ** This program needs a text mode of 25 rows. **" \
-  "$(tr -d '\r' < "$drive/OUT/ROWS50.OUT")"
-same "50 rows: exit code 1" "refused" "$(tr -d '\r ' < "$drive/OUT/ROWS50.RC")"
+same "mode 01: the message on the screen, broken between words" \
+  "Driftlog: ** This program needs an"$'\n'"80-column colour text mode. **" \
+  "$(screen_text "$drive/OUT/MODE01.SCR" 40 | sed '/^$/d')"
+same "50 rows: the message on the screen" \
+  "Driftlog: ** This program needs a text mode of 25 rows: MODE CO80 sets one. **" \
+  "$(screen_text "$drive/OUT/ROWS50.SCR" | sed '/^$/d')"
 
 finish dos_driftlog
