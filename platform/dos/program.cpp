@@ -17,8 +17,13 @@ namespace {
 // The start-up code's refusal: the program's tag and `why` (ended by '$') on standard error,
 // broken between words to fit the screen, then exit code 1.
 [[noreturn]] void refuse(const char* why) {
+#ifdef DOS_STAND_IN
+  (void)why;
+  exitProgram(1);
+#else
   asm volatile("jmp refuseToRun" : : "S"(why) : "memory");
   __builtin_unreachable();
+#endif
 }
 
 }  // namespace
