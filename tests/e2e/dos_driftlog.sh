@@ -2,15 +2,16 @@
 # DRIFTLOG.COM in DOSBox against the hosted viewer: for a table of logs and key sequences (at
 # most 15 keys, the BIOS keyboard buffer's size, ending with Esc) the screen DOS is left with,
 # every cell's code and attribute and the cursor, equals the hosted program's final screen for
-# the same log and keys. Then the missing log (message, bell, no file created), starts from
-# screens that DOS left (the cursor on row 25 scrolls rows 1-24 first), video modes that are not
-# 80-column colour text of 25 rows, and display page 1. All cases run in one DOSBox session.
+# the same log and keys. Then the missing log (message, the bell through the BIOS, no file
+# created), starts from screens that DOS left (the cursor on row 25 scrolls rows 1-24 first),
+# video modes that are not 80-column colour text of 25 rows (the refusal on standard error, so
+# on the screen), and display page 1. All cases run in one DOSBox session.
 . "$(dirname "$0")/dos_lib.bash" "$@"
 need_dos
 logwrite=$build/logwrite
 hosted=$build/tests/hosted_screen
 fixtures=$source_dir/tests/fixtures/driftlog
-cp "$dos/DRIFTLOG.COM" "$dos_tests"/{KEYS,SCRCOPY,VIDMODE}.COM "$drive/"
+cp "$dos/DRIFTLOG.COM" "$dos_tests"/{KEYS,SCRCOPY,VIDMODE,RUNWITH}.COM "$drive/"
 host=$work/host
 mkdir -p "$host"
 
@@ -116,11 +117,12 @@ for entry in "${cases[@]}"; do
   step "$name" "cls"$'\n'"C:\\KEYS.COM $(key_words $keys)"
 done
 
-# The missing log: no file, or a directory of the name. The bell sounds through the BIOS.
+# The missing log: no file, or a directory of the name. The bell sounds through the BIOS
+# (RUNWITH.COM counts the teletype's bells).
 for name in NOLOG DIRLOG; do
   make_log "$name" "$([ $name = NOLOG ] && echo none || echo directory)"
   (cd "$host/$name" && "$hosted" driftlog "$host/$name.scr" Esc) || fail "hosted run $name"
-  step "$name" "cls" "C:\\DRIFTLOG.COM > C:\\OUT\\$name.OUT"
+  step "$name" "cls" "C:\\RUNWITH.COM C:\\OUT\\$name.RUN 0000 C:\\DRIFTLOG.COM > C:\\OUT\\$name.OUT"
 done
 
 # Starts from the screen DOS left: every cell marked, the cursor at (row, column). With the
@@ -198,7 +200,10 @@ same_screen "mode 2: the screen of mode 3" "$host/EMPTY.scr" "$drive/OUT/MODE02.
 # DOSBox creates a redirection's file before it tests the condition: only the content counts.
 same "exit code 0 on every orderly end" "" "$(cat "$drive/OUT/STATUS.TXT")"
 
-same "no log: nothing on standard output (the bell goes through the BIOS)" "" "$(cat "$drive/OUT/NOLOG.OUT")"
+for name in NOLOG DIRLOG; do
+  same "$name: one bell through the BIOS, exit code 0" "exit 0 bells 1" "$(tr -d '\r' < "$drive/OUT/$name.RUN")"
+  same "$name: nothing on standard output" "" "$(cat "$drive/OUT/$name.OUT")"
+done
 same "no log: nothing created" "" "$(ls -A "$drive/NOLOG")"
 same "a directory: nothing else created" "DRIFTFIX.LOG" "$(ls -A "$drive/DIRLOG")"
 for name in "${cases[@]%%|*}"; do

@@ -9,14 +9,13 @@
 . "$(dirname "$0")/dos_lib.bash" "$@"
 need_dos
 hosted=$build/tests/hosted_screen
-cp "$dos/RAMSCOPE.COM" "$dos_tests"/{SCRCOPY,CMOSREAD,VIDMODE}.COM "$drive/"
+cp "$dos/RAMSCOPE.COM" "$dos_tests"/{SCRCOPY,CMOSREAD,VIDMODE,RUNWITH}.COM "$drive/"
 
 "$hosted" ramscope-none "$work/none.scr" || fail "the hosted run"
 cat > "$work/steps.bat" << 'BAT'
 cls
 C:\CMOSREAD.COM C:\OUT\BEFORE.BIN
-C:\RAMSCOPE.COM > C:\OUT\RAMSCOPE.OUT
-if errorlevel 1 echo failed > C:\OUT\STATUS.TXT
+C:\RUNWITH.COM C:\OUT\RAMSCOPE.RUN 0000 C:\RAMSCOPE.COM > C:\OUT\RAMSCOPE.OUT
 C:\SCRCOPY.COM C:\OUT\RAMSCOPE.SCR
 C:\CMOSREAD.COM C:\OUT\AFTER.BIN
 C:\VIDMODE.COM 01
@@ -30,9 +29,9 @@ echo "dosbox run: $dosbox_seconds s"
 
 same_screen "the screen equals the hosted RAMSCOPE_CMOS=none one" "$work/none.scr" \
   "$drive/OUT/RAMSCOPE.SCR"
-same "exit code 0" "" "$(cat "$drive/OUT/STATUS.TXT")"
-same "nothing on standard output (the missing RTC RAM's bell goes through the BIOS)" "" \
-  "$(cat "$drive/OUT/RAMSCOPE.OUT")"
+# The missing RTC RAM's bell sounds through the BIOS (RUNWITH.COM counts the teletype's bells).
+same "exit code 0, one bell through the BIOS" "exit 0 bells 1" "$(tr -d '\r' < "$drive/OUT/RAMSCOPE.RUN")"
+same "nothing on standard output" "" "$(cat "$drive/OUT/RAMSCOPE.OUT")"
 
 # Registers 0Eh-3Fh and 4Eh-7Fh behind 70h/71h, 0-7Fh behind 74h/76h (the reader's layout).
 compare_registers() {

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# The processor check of the DOS programs' start-up code. Everything from _start to
-# startupChecked (the check, the memory check, the refusal that prints the message) must run on
-# an 8086: disassembled from the linked programs it holds no instruction of a 186, 286 or 386
-# (the checker first finds them in a sample). In DOSBox, which emulates no processor older than
-# a 386: the test finds a 386 or later on every processor type DOSBox offers; CPUKIND.COM runs
-# the test's second half on FLAGS readings forced to those of an 8086, a 286 and a 386 (also
-# in virtual 8086 mode); and copies of the programs whose test is patched to answer "8086" or
-# "286" refuse with the message on standard error (the screen shows it, broken between words in
-# a 40-column mode; standard output stays empty), exit code 1, the screen otherwise as it was
-# and no file made, while the unpatched program runs.
+# The DOS programs' start-up code: the processor check and the memory check. Everything from
+# _start to startupChecked (both checks and the refusal that prints their messages) must run
+# on an 8086: disassembled from the linked programs it holds no instruction of a 186, 286 or
+# 386 (the checker first finds them in a sample). In DOSBox, which emulates no processor older
+# than a 386: the test finds a 386 or later on every processor type DOSBox offers; CPUKIND.COM
+# runs the test's second half on FLAGS readings forced to those of an 8086, a 286 and a 386
+# (also in virtual 8086 mode); and copies of the programs whose test is patched to answer
+# "8086" or "286" refuse with the message on standard error (the screen shows it, broken
+# between words in a 40-column mode; standard output stays empty), exit code 1, the screen
+# otherwise as it was and no file made, while the unpatched program runs. RUNWITH.COM starts
+# the programs with less than 64 KB free: the memory refusal, the same way.
 . "$(dirname "$0")/dos_lib.bash" "$@"
 [ -f "$dos/DRIFTLOG.COM.elf" ] || {
   echo "no DOS programs in $dos (g++ -m16 does not work here)"
@@ -51,10 +52,10 @@ check "the 386 code behind startupChecked is seen" test -n "$(not_8086 "$dos/DRI
 
 command -v dosbox > /dev/null || {
   echo "dosbox is missing: the runs are skipped"
-  finish dos_processor
+  finish dos_start
   exit
 }
-cp "$dos/DRIFTLOG.COM" "$dos/RAMSCOPE.COM" "$dos_tests"/{CPUKIND,SCRCOPY,VIDMODE}.COM "$drive/"
+cp "$dos/DRIFTLOG.COM" "$dos/RAMSCOPE.COM" "$dos_tests"/{CPUKIND,SCRCOPY,VIDMODE,RUNWITH}.COM "$drive/"
 # patched NAME PROGRAM KIND: a copy of PROGRAM whose processorKind answers KIND at once
 # (MOV AL, KIND; RET).
 patched() {
@@ -77,7 +78,8 @@ forced=(
   "0002 7002 3" "0202 7202 3" "0002 4002 3" "0002 3002 3" # a 386: NT and IOPL take them
   "3202 7202 3"                                      # virtual 8086 mode: IOPL 3 stays
 )
-runs=(DL8086:03 DL286:03 RS286:03 DL286:01 DRIFTLOG:03)
+# PROGRAM:MODE, PROGRAM:MODE:PARAGRAPHS for a run with that much memory (RUNWITH.COM).
+runs=(DL8086:03 DL286:03 RS286:03 DL286:01 DRIFTLOG:03 DRIFTLOG:03:0C00 RAMSCOPE:03:0FF0 DRIFTLOG:01:0C00)
 cp "$dos_tests/KEYS.COM" "$drive/"
 {
   echo "cls"
@@ -92,14 +94,16 @@ cp "$dos_tests/KEYS.COM" "$drive/"
   n=0
   for run in "${runs[@]}"; do
     n=$((n + 1))
-    name=${run%:*} mode=${run#*:}
+    IFS=: read -r name mode paragraphs <<< "$run"
+    command="C:\\$name.COM"
+    [ -n "$paragraphs" ] && command="C:\\RUNWITH.COM C:\\OUT\\RUN$n.RUN $paragraphs $command"
     cat << BAT
 cd \\LOG
 C:\\VIDMODE.COM $mode
 echo before
 C:\\SCRCOPY.COM C:\\OUT\\RUN$n.BEF
-$([ "$name" = DRIFTLOG ] && echo "C:\\KEYS.COM $(key_words Esc)")
-C:\\$name.COM > C:\\OUT\\RUN$n.OUT
+$([ "$run" = DRIFTLOG:03 ] && echo "C:\\KEYS.COM $(key_words Esc)")
+$command > C:\\OUT\\RUN$n.OUT
 if errorlevel 1 echo refused > C:\\OUT\\RUN$n.RC
 C:\\SCRCOPY.COM C:\\OUT\\RUN$n.SCR
 BAT
@@ -125,11 +129,17 @@ done
 # text_rows FILE [COLUMNS]: the rows of a screen copy that hold text.
 text_rows() { screen_text "$@" | sed '/^$/d'; }
 processor="** This program needs a 386 or later processor. **"
-for n in 1 2 3; do
-  name=${runs[n - 1]%:*} tag=$([ "$name" = RS286 ] && echo Ramscope || echo Driftlog)
-  same "$name: the message on the screen" "before"$'\n'"$tag: $processor" "$(text_rows "$drive/OUT/RUN$n.SCR" 80)"
+memory="** Not enough memory: this program needs 64 KB. **"
+for n in 1 2 3 6 7; do
+  name=${runs[n - 1]} tag=$([[ $name = R* ]] && echo Ramscope || echo Driftlog)
+  message=$([ $n -ge 6 ] && echo "$memory" || echo "$processor")
+  same "$name: the message on the screen" "before"$'\n'"$tag: $message" "$(text_rows "$drive/OUT/RUN$n.SCR" 80)"
   same "$name: nothing on standard output" "" "$(cat "$drive/OUT/RUN$n.OUT")"
-  same "$name: exit code 1" refused "$(tr -d '\r ' < "$drive/OUT/RUN$n.RC")"
+  if [ $n -ge 6 ]; then
+    same "$name: exit code 1" "exit 1 bells 0" "$(tr -d '\r' < "$drive/OUT/RUN$n.RUN")"
+  else
+    same "$name: exit code 1" refused "$(tr -d '\r ' < "$drive/OUT/RUN$n.RC")"
+  fi
   # The screen as it was but for the message's row, the cursor on the row below it.
   same "$name: the rest of the screen unchanged" "" "$(screen_diff "$drive/OUT/RUN$n.BEF" "$drive/OUT/RUN$n.SCR" |
     grep -v '^row 2 ' | grep -v '^cursor row: 2 / 3$')"
@@ -138,8 +148,11 @@ same "40 columns: the message broken between words" \
   "before"$'\n'"Driftlog: ** This program needs a 386"$'\n'"or later processor. **" \
   "$(text_rows "$drive/OUT/RUN4.SCR" 40)"
 same "40 columns: nothing on standard output" "" "$(cat "$drive/OUT/RUN4.OUT")"
+same "40 columns, little memory: the message broken between words" \
+  "before"$'\n'"Driftlog: ** Not enough memory: this"$'\n'"program needs 64 KB. **" \
+  "$(text_rows "$drive/OUT/RUN8.SCR" 40)"
 same "the unpatched viewer: exit code 0" "" "$(cat "$drive/OUT/RUN5.RC" 2> /dev/null)"
 check "the unpatched viewer draws its screen" grep -q "Killed" <(text_rows "$drive/OUT/RUN5.SCR" 80)
 same "no file made" "DRIFTFIX.LOG" "$(ls "$drive/LOG")"
 check "the log unchanged" cmp -s "$work/log.orig" "$drive/LOG/DRIFTFIX.LOG"
-finish dos_processor
+finish dos_start
