@@ -26,11 +26,27 @@ uint16_t accessCode(FileAccess access) {
   return access == FileAccess::Read ? 0 : access == FileAccess::Write ? 1 : 2;
 }
 
-// Moves the file pointer to `offset` from the start.
+// The position DOS gives back from a seek, in DX:AX.
+uint32_t position(const Registers& r) {
+  return (static_cast<uint32_t>(r.dx) << 16) | r.ax;
+}
+
+// Moves the file pointer to `offset` from the start. A seek lands where DOS says it did, which
+// is not always where it was asked to: DOSBox, for one, cannot seek a mounted folder's file past
+// 2 GiB and puts the pointer at the file's end without an error. Only a seek that landed on
+// `offset` has moved the pointer there.
 bool seek(uint16_t handle, uint32_t offset) {
   const Registers r =
       dosCall(0x4200, handle, static_cast<uint16_t>(offset >> 16), static_cast<uint16_t>(offset));
-  return !r.carry;
+  return !r.carry && position(r) == offset;
+}
+
+// The file's length: where a seek to the end lands.
+bool endOfFile(uint16_t handle, uint32_t& bytes) {
+  const Registers r = dosCall(0x4202, handle);
+  if (r.carry) return false;
+  bytes = position(r);
+  return true;
 }
 
 }  // namespace
@@ -75,10 +91,10 @@ FileStatus DosFiles::open(console::TextView name, FileAccess access, bool create
 }
 
 FileStatus DosFiles::length(int handle, int64_t& bytes) {
-  // The length is where a seek to the end lands; the next read seeks again anyway.
-  const Registers r = dosCall(0x4202, static_cast<uint16_t>(handle));
-  if (r.carry) return FileStatus::IoError;
-  bytes = (static_cast<int64_t>(r.dx) << 16) | r.ax;
+  // The next read seeks again anyway.
+  uint32_t end = 0;
+  if (!endOfFile(static_cast<uint16_t>(handle), end)) return FileStatus::IoError;
+  bytes = end;
   return FileStatus::Ok;
 }
 
@@ -90,12 +106,18 @@ FileStatus DosFiles::read(int handle, int64_t offset, console::Byte* buffer, int
   if (!seek(static_cast<uint16_t>(handle), static_cast<uint32_t>(offset))) {
     return FileStatus::IoError;
   }
-  while (got < count) {
-    const Registers r = dosCall(0x3F00, static_cast<uint16_t>(handle),
-                                static_cast<uint16_t>(count - got), offsetOf(buffer + got));
-    if (r.carry) return FileStatus::IoError;
-    if (r.ax == 0) break;  // end of file
-    got += r.ax;
+  const Registers r = dosCall(0x3F00, static_cast<uint16_t>(handle), static_cast<uint16_t>(count),
+                              offsetOf(buffer));
+  if (r.carry || r.ax > count) return FileStatus::IoError;
+  got = r.ax;
+  if (got == count) return FileStatus::Ok;
+  // DOS reads a file short only at its end. A short read anywhere else read less than is
+  // there: the bytes it did not read are not zeros, and the read failed.
+  uint32_t end = 0;
+  if (!endOfFile(static_cast<uint16_t>(handle), end)) return FileStatus::IoError;
+  if (end != static_cast<uint32_t>(offset) + static_cast<uint32_t>(got)) {
+    got = 0;
+    return FileStatus::IoError;
   }
   return FileStatus::Ok;
 }

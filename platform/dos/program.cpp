@@ -14,22 +14,28 @@ namespace dos {
 
 namespace {
 
-[[noreturn]] void refuse(console::TextView name, console::TextView why) {
-  writeHandle(1, name.data(), static_cast<uint16_t>(name.size()));
-  writeHandle(1, why.data(), static_cast<uint16_t>(why.size()));
+// The start-up code's refusal: the program's tag and `why` (ended by '$') on standard error,
+// broken between words to fit the screen, then exit code 1.
+[[noreturn]] void refuse(const char* why) {
+#ifdef DOS_STAND_IN
+  (void)why;
   exitProgram(1);
+#else
+  asm volatile("jmp refuseToRun" : : "S"(why) : "memory");
+  __builtin_unreachable();
+#endif
 }
 
 }  // namespace
 
-void runProgram(console::TextView name, Program program) {
+void runProgram(Program program) {
   for (auto* constructor = initArrayStart; constructor != initArrayEnd; ++constructor)
     (*constructor)();
   if (!colourTextMode()) {
-    refuse(name, ": ** This program needs an 80-column colour text mode. **\r\n");
+    refuse("** This program needs an 80-column colour text mode. **$");
   }
   if (textRows() != console::screenRows) {
-    refuse(name, ": ** This program needs a text mode of 25 rows. **\r\n");
+    refuse("** This program needs a text mode of 25 rows: MODE CO80 sets one. **$");
   }
 
   TextScreen screen;

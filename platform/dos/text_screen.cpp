@@ -61,7 +61,10 @@ void TextScreen::showCursor(int row, int column) {
 }
 
 void TextScreen::bell() {
-  dosCall(0x0200, 0, 0, 7);
+  // The BIOS teletype sounds character 7 on the speaker and writes nothing: the bell is heard
+  // also when standard output is redirected, and never lands in the file as a 07h byte.
+  Registers r{0x0E07, static_cast<uint16_t>(page_ << 8)};
+  interrupt<0x10>(r);
 }
 
 }  // namespace dos

@@ -1,5 +1,5 @@
 // The screen on DOS: the display page shown, in the 80 x 25 colour text buffer at B800:0000,
-// the cursor through the BIOS (INT 10h), the bell through DOS.
+// the cursor and the bell through the BIOS (INT 10h).
 #pragma once
 
 #include <span>

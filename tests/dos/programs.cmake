@@ -11,7 +11,7 @@ set(dos_stack ${DOS_OUTPUT}/stack)
 set(dos_test_programs)
 
 # Programs that need only the start-up code and the runtime.
-foreach(name keys scrcopy cmosread vidmode ticks)
+foreach(name keys scrcopy cmosread vidmode ticks cpukind runwith)
   string(TOUPPER ${name} upper)
   dos_objects(objects ${CMAKE_CURRENT_LIST_DIR}/programs/${name}.cpp)
   dos_program(${dos_tests}/${upper}.COM ${DOS_BASE_OBJECTS} ${objects})

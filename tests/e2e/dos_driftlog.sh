@@ -2,15 +2,16 @@
 # DRIFTLOG.COM in DOSBox against the hosted viewer: for a table of logs and key sequences (at
 # most 15 keys, the BIOS keyboard buffer's size, ending with Esc) the screen DOS is left with,
 # every cell's code and attribute and the cursor, equals the hosted program's final screen for
-# the same log and keys. Then the missing log (message, bell, no file created), starts from
-# screens that DOS left (the cursor on row 25 scrolls rows 1-24 first), video modes that are not
-# 80-column colour text of 25 rows, and display page 1. All cases run in one DOSBox session.
+# the same log and keys. Then the missing log (message, the bell through the BIOS, no file
+# created), starts from screens that DOS left (the cursor on row 25 scrolls rows 1-24 first),
+# video modes that are not 80-column colour text of 25 rows (the refusal on standard error, so
+# on the screen), and display page 1. All cases run in one DOSBox session.
 . "$(dirname "$0")/dos_lib.bash" "$@"
 need_dos
 logwrite=$build/logwrite
 hosted=$build/tests/hosted_screen
 fixtures=$source_dir/tests/fixtures/driftlog
-cp "$dos/DRIFTLOG.COM" "$dos_tests"/{KEYS,SCRCOPY,VIDMODE}.COM "$drive/"
+cp "$dos/DRIFTLOG.COM" "$dos_tests"/{KEYS,SCRCOPY,VIDMODE,RUNWITH}.COM "$drive/"
 host=$work/host
 mkdir -p "$host"
 
@@ -116,11 +117,12 @@ for entry in "${cases[@]}"; do
   step "$name" "cls"$'\n'"C:\\KEYS.COM $(key_words $keys)"
 done
 
-# The missing log: no file, or a directory of the name. The bell goes to standard output.
+# The missing log: no file, or a directory of the name. The bell sounds through the BIOS
+# (RUNWITH.COM counts the teletype's bells).
 for name in NOLOG DIRLOG; do
   make_log "$name" "$([ $name = NOLOG ] && echo none || echo directory)"
   (cd "$host/$name" && "$hosted" driftlog "$host/$name.scr" Esc) || fail "hosted run $name"
-  step "$name" "cls" "C:\\DRIFTLOG.COM > C:\\OUT\\$name.OUT"
+  step "$name" "cls" "C:\\RUNWITH.COM C:\\OUT\\$name.RUN 0000 C:\\DRIFTLOG.COM > C:\\OUT\\$name.OUT"
 done
 
 # Starts from the screen DOS left: every cell marked, the cursor at (row, column). With the
@@ -150,14 +152,16 @@ for start in "START1|none|12 30|" "START2|none|25 1|" "START3|none|25 70|" "STAR
   step "$name" "C:\\SCRCOPY.COM /L C:\\$name.BIN"$'\n'"C:\\KEYS.COM $(key_words $keys)"
 done
 
-# Video modes: 40-column text and 320 x 200 graphics are refused with one line and exit code
-# 1; mode 2 (80-column text, colour burst off) is an 80-column colour text mode.
+# Video modes: 40-column text and 320 x 200 graphics are refused with a message on standard
+# error and exit code 1; mode 2 (80-column text, colour burst off) is an 80-column colour text
+# mode.
 for mode in 01 13; do
   cat >> "$work/steps.bat" << BAT
 cd \\EMPTY
 C:\\VIDMODE.COM $mode
 C:\\DRIFTLOG.COM > C:\\OUT\\MODE$mode.OUT
 if errorlevel 1 echo refused > C:\\OUT\\MODE$mode.RC
+C:\\SCRCOPY.COM C:\\OUT\\MODE$mode.SCR
 BAT
 done
 mkdir -p "$drive/MODE02"
@@ -170,6 +174,7 @@ cd \\EMPTY
 C:\\VIDMODE.COM 03 50
 C:\\DRIFTLOG.COM > C:\\OUT\\ROWS50.OUT
 if errorlevel 1 echo refused > C:\\OUT\\ROWS50.RC
+C:\\SCRCOPY.COM C:\\OUT\\ROWS50.SCR
 C:\\VIDMODE.COM 03
 BAT
 # On display page 1 the viewer starts from that page's screen and cursor and draws there.
@@ -195,7 +200,10 @@ same_screen "mode 2: the screen of mode 3" "$host/EMPTY.scr" "$drive/OUT/MODE02.
 # DOSBox creates a redirection's file before it tests the condition: only the content counts.
 same "exit code 0 on every orderly end" "" "$(cat "$drive/OUT/STATUS.TXT")"
 
-same "no log: the bell, and nothing else on standard output" "07" "$(od -An -tx1 "$drive/OUT/NOLOG.OUT" | tr -d ' ')"
+for name in NOLOG DIRLOG; do
+  same "$name: one bell through the BIOS, exit code 0" "exit 0 bells 1" "$(tr -d '\r' < "$drive/OUT/$name.RUN")"
+  same "$name: nothing on standard output" "" "$(cat "$drive/OUT/$name.OUT")"
+done
 same "no log: nothing created" "" "$(ls -A "$drive/NOLOG")"
 same "a directory: nothing else created" "DRIFTFIX.LOG" "$(ls -A "$drive/DIRLOG")"
 for name in "${cases[@]%%|*}"; do
@@ -204,13 +212,18 @@ for name in "${cases[@]%%|*}"; do
 done
 pass
 
-refused="Driftlog: ** This program needs an 80-column colour text mode. **"
-for mode in 01 13; do
-  same "mode $mode: one line on standard output" "$refused" "$(tr -d '\r' < "$drive/OUT/MODE$mode.OUT")"
-  same "mode $mode: exit code 1" "refused" "$(tr -d '\r ' < "$drive/OUT/MODE$mode.RC")"
+# The refusals go to standard error, which stays on the screen: on the 40 columns of mode 1
+# broken between words, on the 50 rows one line that says how to get 25.
+for mode in 01 13 ROWS50; do
+  [ $mode = ROWS50 ] && out=ROWS50 || out=MODE$mode
+  same "$mode: nothing on standard output" "" "$(cat "$drive/OUT/$out.OUT")"
+  same "$mode: exit code 1" "refused" "$(tr -d '\r ' < "$drive/OUT/$out.RC")"
 done
-same "50 rows: one line on standard output" "Driftlog: ** This program needs a text mode of 25 rows. **" \
-  "$(tr -d '\r' < "$drive/OUT/ROWS50.OUT")"
-same "50 rows: exit code 1" "refused" "$(tr -d '\r ' < "$drive/OUT/ROWS50.RC")"
+same "mode 01: the message on the screen, broken between words" \
+  "Driftlog: ** This program needs an"$'\n'"80-column colour text mode. **" \
+  "$(screen_text "$drive/OUT/MODE01.SCR" 40 | sed '/^$/d')"
+same "50 rows: the message on the screen" \
+  "Driftlog: ** This program needs a text mode of 25 rows: MODE CO80 sets one. **" \
+  "$(screen_text "$drive/OUT/ROWS50.SCR" | sed '/^$/d')"
 
 finish dos_driftlog

@@ -42,8 +42,8 @@ key_words() {
   echo "${words[*]}"
 }
 
-# dosbox_run [CYCLES]: runs $work/steps.bat in one DOSBox session (cycles=max unless given);
-# dosbox_seconds holds its wall time.
+# dosbox_run [CYCLES]: runs $work/steps.bat in one DOSBox session (cycles=max unless given, the
+# processor type $dosbox_cputype, auto unless set); dosbox_seconds holds its wall time.
 dosbox_run() {
   local cycles=${1:-max}
   {
@@ -55,6 +55,7 @@ dosbox_run() {
     echo "memsize=16"
     echo "[cpu]"
     echo "core=auto"
+    echo "cputype=${dosbox_cputype:-auto}"
     echo "cycles=$cycles"
     echo "[mixer]"
     echo "nosound=true"
@@ -111,9 +112,10 @@ same_screen() {
   fi
 }
 
-# screen_text FILE: the screen copy's 25 rows as text (codes 32-126, others as '.').
+# screen_text FILE [COLUMNS]: the screen copy's 25 rows as text (codes 32-126, others as '.'),
+# rows of 80 cells unless COLUMNS says otherwise (40 in a 40-column mode).
 screen_text() {
-  od -An -v -tu1 -w160 "$1" | head -25 | awk '{
+  od -An -v -tu1 -w$((${2:-80} * 2)) "$1" | head -25 | awk '{
     s = ""; for (i = 1; i <= NF; i += 2) s = s sprintf("%c", ($i >= 32 && $i < 127) ? $i : 46)
     sub(/ +$/, "", s); print s }'
 }

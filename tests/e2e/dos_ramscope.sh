@@ -9,19 +9,19 @@
 . "$(dirname "$0")/dos_lib.bash" "$@"
 need_dos
 hosted=$build/tests/hosted_screen
-cp "$dos/RAMSCOPE.COM" "$dos_tests"/{SCRCOPY,CMOSREAD,VIDMODE}.COM "$drive/"
+cp "$dos/RAMSCOPE.COM" "$dos_tests"/{SCRCOPY,CMOSREAD,VIDMODE,RUNWITH}.COM "$drive/"
 
 "$hosted" ramscope-none "$work/none.scr" || fail "the hosted run"
 cat > "$work/steps.bat" << 'BAT'
 cls
 C:\CMOSREAD.COM C:\OUT\BEFORE.BIN
-C:\RAMSCOPE.COM > C:\OUT\RAMSCOPE.OUT
-if errorlevel 1 echo failed > C:\OUT\STATUS.TXT
+C:\RUNWITH.COM C:\OUT\RAMSCOPE.RUN 0000 C:\RAMSCOPE.COM > C:\OUT\RAMSCOPE.OUT
 C:\SCRCOPY.COM C:\OUT\RAMSCOPE.SCR
 C:\CMOSREAD.COM C:\OUT\AFTER.BIN
 C:\VIDMODE.COM 01
 C:\RAMSCOPE.COM > C:\OUT\MODE01.OUT
 if errorlevel 1 echo refused > C:\OUT\MODE01.RC
+C:\SCRCOPY.COM C:\OUT\MODE01.SCR
 C:\VIDMODE.COM 03
 BAT
 dosbox_run || fail "the DOSBox run"
@@ -29,9 +29,9 @@ echo "dosbox run: $dosbox_seconds s"
 
 same_screen "the screen equals the hosted RAMSCOPE_CMOS=none one" "$work/none.scr" \
   "$drive/OUT/RAMSCOPE.SCR"
-same "exit code 0" "" "$(cat "$drive/OUT/STATUS.TXT")"
-same "the bell of the missing RTC RAM, nothing else on standard output" "07" \
-  "$(od -An -tx1 "$drive/OUT/RAMSCOPE.OUT" | tr -d ' ')"
+# The missing RTC RAM's bell sounds through the BIOS (RUNWITH.COM counts the teletype's bells).
+same "exit code 0, one bell through the BIOS" "exit 0 bells 1" "$(tr -d '\r' < "$drive/OUT/RAMSCOPE.RUN")"
+same "nothing on standard output" "" "$(cat "$drive/OUT/RAMSCOPE.OUT")"
 
 # Registers 0Eh-3Fh and 4Eh-7Fh behind 70h/71h, 0-7Fh behind 74h/76h (the reader's layout).
 compare_registers() {
@@ -58,9 +58,10 @@ PY
 }
 check "every CMOS register holds its old value" compare_registers
 
-same "mode 01: one line on standard output" \
-  "Ramscope: ** This program needs an 80-column colour text mode. **" \
-  "$(tr -d '\r' < "$drive/OUT/MODE01.OUT")"
+same "mode 01: nothing on standard output" "" "$(cat "$drive/OUT/MODE01.OUT")"
+same "mode 01: the message on the screen (standard error), broken between words" \
+  "Ramscope: ** This program needs an"$'\n'"80-column colour text mode. **" \
+  "$(screen_text "$drive/OUT/MODE01.SCR" 40 | sed '/^$/d')"
 same "mode 01: exit code 1" "refused" "$(tr -d '\r ' < "$drive/OUT/MODE01.RC")"
 
 finish dos_ramscope

@@ -2,9 +2,9 @@
 #include "driftlog/driftlog.h"
 #include "platform/dos/program.h"
 
-// The start-up code's prefix for a message printed before anything else runs.
+// The prefix of the refusals (processor, memory, video mode), which the start-up code prints.
 extern "C" const char programTag[] = "Driftlog: $";
 
 extern "C" [[noreturn]] void dosMain() {
-  dos::runProgram("Driftlog", driftlog::driftlogMain);
+  dos::runProgram(driftlog::driftlogMain);
 }

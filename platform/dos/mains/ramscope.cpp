@@ -3,7 +3,7 @@
 #include "platform/dos/ports.h"
 #include "platform/dos/program.h"
 
-// The start-up code's prefix for a message printed before anything else runs.
+// The prefix of the refusals (processor, memory, video mode), which the start-up code prints.
 extern "C" const char programTag[] = "Ramscope: $";
 
 namespace {
@@ -17,5 +17,5 @@ void run(console::Console& con) {
 }  // namespace
 
 extern "C" [[noreturn]] void dosMain() {
-  dos::runProgram("Ramscope", run);
+  dos::runProgram(run);
 }

@@ -50,5 +50,5 @@ void run(console::Console& con) {
 }  // namespace
 
 extern "C" [[noreturn]] void dosMain() {
-  dos::runProgram("FILEERR", run);
+  dos::runProgram(run);
 }

@@ -46,5 +46,5 @@ void checks(console::Console&) {
 }  // namespace
 
 extern "C" [[noreturn]] void dosMain() {
-  dos::runProgram("NUMBERS", checks);
+  dos::runProgram(checks);
 }

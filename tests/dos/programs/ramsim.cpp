@@ -52,5 +52,5 @@ void run(console::Console& con) {
 }  // namespace
 
 extern "C" [[noreturn]] void dosMain() {
-  dos::runProgram("Ramscope", run);
+  dos::runProgram(run);
 }
