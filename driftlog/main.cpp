@@ -58,9 +58,24 @@ bool navigate(Console& con, Viewer& viewer, console::Byte scanCode) {
   return false;
 }
 
-}  // namespace
+// The log's length looked at again (the viewer's hosted --follow): the records are counted
+// again when it has changed, as a fresh start would count them. A longer log is shown from its
+// new end when the end-of-file marker is on the page, as it is after start-up; otherwise the
+// page stays until a key moves it. A shorter log keeps the page while its entries are all
+// still there, and shows the last page once they are not. True when the page was drawn again.
+bool followLog(Console& con, Viewer& viewer) {
+  EntryWindow& w = viewer.window;
+  const int64_t count = console::fileLength(con, 1) / recordLength;
+  if (count == w.recordCount) return false;
+  const bool endShown = w.bottomEntry >= w.lastIndex;
+  w.recordCount = count;
+  w.lastIndex = count + 1;
+  if (!endShown && w.bottomEntry <= count) return false;
+  showLastPage(con, viewer);
+  return true;
+}
 
-void driftlogMain(Console& con) {
+[[noreturn]] void runViewer(Console& con, bool follow) {
   printBanner(con);
   console::setErrorTrap(con, missingLog);
   console::openForReading(con, logFileName, 1);
@@ -86,7 +101,10 @@ void driftlogMain(Console& con) {
     console::printText(con, keyPrompt);
     for (;;) {
       const console::Text key = console::readKey(con);
-      if (key.empty()) continue;
+      if (key.empty()) {
+        if (follow && followLog(con, viewer)) break;
+        continue;
+      }
       if (key[0] != 0) {
         if (key[0] == escCharacter) exitViewer(con);
         continue;
@@ -94,6 +112,16 @@ void driftlogMain(Console& con) {
       if (navigate(con, viewer, key[key.length() - 1])) break;
     }
   }
+}
+
+}  // namespace
+
+void driftlogMain(Console& con) {
+  runViewer(con, false);
+}
+
+void driftlogFollowing(Console& con) {
+  runViewer(con, true);
 }
 
 }  // namespace driftlog

@@ -25,7 +25,7 @@ mkdir -p "$work/empty"
 (cd "$work/empty" && "$driftlog" --text > "$work/out" 2> "$work/err")
 check "--text, no log: status 1 ($?)" [ $? = 1 ]
 check "--text, no log: the message on stderr" \
-  grep -qxF "Driftlog: ** DRIFTFIX.LOG is not in the current directory. **" "$work/err"
+  grep -qxF "driftlog: DRIFTFIX.LOG: No such file or directory" "$work/err"
 check "--text, no log: nothing on stdout, nothing created" \
   [ ! -s "$work/out" ] && [ -z "$(ls -A "$work/empty")" ]
 check "--help names --text" grep -q -- --text <<< "$("$driftlog" --help)"

@@ -147,9 +147,11 @@ TEST(LogText, AMissingLogIsAnErrorAndNothingIsCreated) {
   const TextRun run = logText();
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.lines.empty());
-  EXPECT_EQ(run.stderrText, std::string(driftlog::missingLogMessage) + "\n");
+  EXPECT_EQ(run.stderrText, "driftlog: DRIFTFIX.LOG: Is a directory\n");
   std::filesystem::remove("DRIFTFIX.LOG");
-  EXPECT_EQ(logText().status, 1);
+  const TextRun missing = logText();
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.stderrText, "driftlog: DRIFTFIX.LOG: No such file or directory\n");
   EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
