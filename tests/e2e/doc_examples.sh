@@ -10,6 +10,11 @@ tree=$work/tree
 mkdir -p "$tree" "$work/home"
 cp -r "$source_dir/examples" "$tree/examples"
 ln -s "$build" "$tree/build"
+# The man pages' logs elsewhere: in a folder that DOSBox would mount, on a DOS floppy image.
+mkdir -p "$work/home/dos"
+cp "$source_dir/examples/DRIFTFIX.LOG" "$work/home/dos/"
+MTOOLS_SKIP_CHECK=1 mformat -i "$work/home/dos.img" -C -f 1440 :: &&
+  MTOOLS_SKIP_CHECK=1 mcopy -i "$work/home/dos.img" "$source_dir/examples/DRIFTFIX.LOG" ::DRIFTFIX.LOG
 
 # The examples as the documents hold them: the README's indented lines outside fenced blocks,
 # the man pages' .B lines that open an .RS block, troff escapes undone.
@@ -76,6 +81,26 @@ driftlog --text | grep 'Time set by'
 sh [ "$(driftlog --text | grep -c 'Time set by')" -ge 5 ]
 RAMSCOPE_CMOS=at64 ramscope --dump
 sh [ "$(RAMSCOPE_CMOS=at64 ramscope --dump 2> /dev/null | wc -l)" = 8 ]
+driftlog ~/dos/DRIFTFIX.LOG
+tmux End of file
+driftlog --follow ~/dos/DRIFTFIX.LOG
+tmux End of file
+mtype -i ~/dos.img ::DRIFTFIX.LOG | driftlog --summary -
+sh mtype -i ~/dos.img ::DRIFTFIX.LOG | driftlog --summary - | grep -q '^Residual drift: +1.42 s/day'
+driftlog --summary DRIFTFIX.LOG | grep 'Residual drift'
+sh driftlog --summary DRIFTFIX.LOG | grep -qx 'Residual drift: +1.42 s/day over 10.40 days (6 of 15 intervals)'
+driftlog --csv ~/dos/DRIFTFIX.LOG > drift.csv
+sh [ "$(grep -c ',time-set,' drift.csv)" = 16 ]
+(printf '\033[H'; sleep 3) | timeout 2 driftlog DRIFTFIX.LOG > first.txt
+sh [ "$(sed -n 3p first.txt)" = "  ↓↓ Start of file ↓↓" ]
+logwrite examples/DRIFTFIX.txt examples/DRIFTFIX.LOG
+sh cmp -s examples/DRIFTFIX.LOG "$source_dir/examples/DRIFTFIX.LOG"
+echo '1993-05-17 14:03:22.45 killed' | logwrite | driftlog --text -
+sh [ "$(echo '1993-05-17 14:03:22.45 killed' | logwrite | driftlog --text -)" = "1993/05/17 14:03:22.45 Killed." ]
+echo '1993-05-18 08:00:00.00 killed' | logwrite >> DRIFTFIX.LOG
+sh [ "$(driftlog --text DRIFTFIX.LOG)" = "1993/05/18 08:00:00.00 Killed." ]
+logwrite --repeat 100000 examples/DRIFTFIX.txt big.log
+sh [ "$(stat -c %s big.log)" = 2700000 ]
 sleep 3 | timeout 2 ramscope > screen.txt
 sh [ "$(sed -n 7p screen.txt)" = "  ** CMOS RTC RAM **" ] && grep -q '^Ramscope: Version 2.58' screen.txt
 EOF
