@@ -37,6 +37,10 @@ bash scripts/deps && cmake -S . -B build && cmake --build build -j && (cd exampl
 tail End of file
 bash scripts/deps --test && bash scripts/test
 ci
+build/driftlog ~/dos/DRIFTFIX.LOG
+tmux End of file
+mtype -i ~/dos.img ::DRIFTFIX.LOG | build/driftlog --summary -
+sh mtype -i ~/dos.img ::DRIFTFIX.LOG | build/driftlog --summary - | grep -qx 'Residual drift: +1.42 s/day over 10.40 days (6 of 15 intervals)'
 cd examples && ../build/driftlog              # the sample log (DRIFTFIX.LOG is found in any case)
 tmux End of file
 build/ramscope                                # simulated CMOS RAMs (see below)
@@ -46,7 +50,7 @@ sh [ "$(wc -l < screen.txt)" = 25 ] && grep -q '^Driftlog: Version 2.58' screen.
 build/logwrite examples/DRIFTFIX.txt examples/DRIFTFIX.LOG
 sh cmp -s examples/DRIFTFIX.LOG "$source_dir/examples/DRIFTFIX.LOG"
 cmake --install build --prefix "$HOME/.local"
-sh [ -x "$HOME/.local/bin/driftlog" ] && [ -x "$HOME/.local/bin/ramscope" ] && [ -f "$HOME/.local/share/man/man1/ramscope.1.gz" ]
+sh [ -x "$HOME/.local/bin/driftlog" ] && [ -x "$HOME/.local/bin/ramscope" ] && [ -x "$HOME/.local/bin/logwrite" ] && [ -f "$HOME/.local/share/man/man1/ramscope.1.gz" ] && [ -f "$HOME/.local/share/man/man1/logwrite.1.gz" ] && [ -f "$HOME/.local/share/bash-completion/completions/driftlog" ]
 RAMSCOPE_CMOS=at64 build/ramscope           # a 64-register RTC, no 82360SL-type RAM
 tmux length is  64 (40h) bytes.
 sudo RAMSCOPE_CMOS=hw build/ramscope        # the real chip
