@@ -105,6 +105,14 @@ echo '1993-05-18 08:00:00.00 killed' | logwrite >> DRIFTFIX.LOG
 sh [ "$(driftlog --text DRIFTFIX.LOG)" = "1993/05/18 08:00:00.00 Killed." ]
 logwrite --repeat 100000 examples/DRIFTFIX.txt big.log
 sh [ "$(stat -c %s big.log)" = 2700000 ]
+ramscope
+tmux ** CMOS RTC RAM **
+RAMSCOPE_CMOS=at64 ramscope --dump | grep '^Ramscope:'
+sh [ "$(RAMSCOPE_CMOS=at64 ramscope --dump 2> /dev/null | grep -c '^Ramscope:')" = 3 ]
+sleep 3 | timeout 2 ramscope > grid.txt
+sh [ "$(wc -l < grid.txt)" = 25 ] && grep -q '^Ramscope: Version 2.58' grid.txt
+sudo RAMSCOPE_CMOS=hw ramscope --dump
+none
 sleep 3 | timeout 2 ramscope > screen.txt
 sh [ "$(sed -n 7p screen.txt)" = "  ** CMOS RTC RAM **" ] && grep -q '^Ramscope: Version 2.58' screen.txt
 EOF
@@ -124,7 +132,7 @@ while IFS= read -r example; do
   seen[$example]=1
   # The README's examples run at the top of the tree, the man pages' beside the sample log.
   dir=$tree
-  case $example in driftlog* | "(printf"* | "sleep 3"* | "RAMSCOPE_CMOS=at64 ramscope"*) dir=$tree/examples ;; esac
+  case $example in driftlog* | "(printf"* | "sleep 3"* | "RAMSCOPE_CMOS=at64 ramscope"* | ramscope) dir=$tree/examples ;; esac
   case $way in
     ci | dos | none) pass ;;
     tmux* | tail*)
