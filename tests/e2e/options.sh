@@ -154,10 +154,17 @@ no-log|--text|driftlog: DRIFTFIX.LOG: No such file or directory
 no-log|--chart|driftlog: DRIFTFIX.LOG: No such file or directory
 dir-log|--csv|driftlog: DRIFTFIX.LOG: Is a directory
 TABLE
-if [ "$(id -u)" != 0 ]; then
-  (cd "$work/logs" && "$build/driftlog" secret < /dev/null > "$work/out" 2> "$work/err")
-  check "an unreadable log: status 1 ($?)" [ $? = 1 ]
-  same "an unreadable log: the message" "driftlog: secret: Permission denied" "$(cat "$work/err")"
+# A log its reader may not read (as root: run as nobody, from a copy that nobody can run).
+as_user=(env)
+[ "$(id -u)" = 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+if [ "$(id -u)" != 0 ] || command -v setpriv > /dev/null; then
+  cp "$build/driftlog" "$work/driftlog-user" && chmod 755 "$work" "$work/logs" "$work/driftlog-user"
+  for args in "secret" "--text secret"; do
+    (cd "$work/logs" && "${as_user[@]}" "$work/driftlog-user" $args < /dev/null > "$work/out" 2> "$work/err")
+    check "driftlog $args, unreadable: status 1 ($?)" [ $? = 1 ]
+    same "driftlog $args, unreadable: the message" "driftlog: secret: Permission denied" \
+      "$(cat "$work/err")"
+  done
 fi
 # Without LOG the viewer keeps its own missing-log screen, status 0.
 (cd "$work/logs/no-log" && "$build/driftlog" < /dev/null > "$work/out" 2> "$work/err")

@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
   if (operand) {
     if (*operand == "-") {
       return hosted::usageError(
-          info.name, "the viewer reads its keys from stdin; '-' is for --text, --csv and the rest");
+          info.name, "'-' is for the one-shot modes: the viewer reads keys from stdin");
     }
     // A named log is opened before anything is drawn, and the program's own name for its log
     // opens this file.
