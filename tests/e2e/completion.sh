@@ -16,8 +16,8 @@ touch "$work/logs/DRIFTFIX.LOG" "$work/logs/drift.csv" "$work/logs/-dash.log"
 complete_words() {
   (cd "$work/logs" && PATH=$prefix/bin:$PATH bash --norc --noprofile -c '
     . "$1/$2"
-    spec=$(complete -p "$2")
-    function=${spec#*-F }
+    rule=$(complete -p "$2")
+    function=${rule#*-F }
     function=${function%% *}
     shift 1
     COMP_WORDS=("$@")

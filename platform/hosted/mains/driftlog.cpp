@@ -91,8 +91,8 @@ int main(int argc, char** argv) {
   hosted::RunExtras extras{.untilChange = [] { return std::chrono::microseconds::max(); }};
   if (operand) {
     if (*operand == "-") {
-      return hosted::usageError(
-          info.name, "'-' is for the one-shot modes: the viewer reads keys from stdin");
+      return hosted::usageError(info.name,
+                                "'-' is for the one-shot modes: the viewer reads keys from stdin");
     }
     // A named log is opened before anything is drawn, and the program's own name for its log
     // opens this file.
