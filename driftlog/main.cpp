@@ -26,7 +26,8 @@ void missingLog(Console& con) {
   console::endProgram(con);
 }
 
-[[noreturn]] void exitViewer(Console& con) {
+// Inlined, as in a run that never follows it has one caller.
+[[noreturn, gnu::always_inline]] inline void exitViewer(Console& con) {
   console::closeAllFiles(con);
   console::locate(con, 25, 1);
   // The line end on row 25 scrolls the page up one row and leaves the cursor on row 23.
@@ -75,7 +76,10 @@ bool followLog(Console& con, Viewer& viewer) {
   return true;
 }
 
-[[noreturn]] void runViewer(Console& con, bool follow) {
+// The run, with or without following the log: two instances, so that a program that never
+// follows (the DOS one) links none of it.
+template <bool follow>
+[[noreturn, gnu::always_inline]] inline void runViewer(Console& con) {
   printBanner(con);
   console::setErrorTrap(con, missingLog);
   console::openForReading(con, logFileName, 1);
@@ -102,7 +106,9 @@ bool followLog(Console& con, Viewer& viewer) {
     for (;;) {
       const console::Text key = console::readKey(con);
       if (key.empty()) {
-        if (follow && followLog(con, viewer)) break;
+        if constexpr (follow) {
+          if (followLog(con, viewer)) break;
+        }
         continue;
       }
       if (key[0] != 0) {
@@ -117,11 +123,11 @@ bool followLog(Console& con, Viewer& viewer) {
 }  // namespace
 
 void driftlogMain(Console& con) {
-  runViewer(con, false);
+  runViewer<false>(con);
 }
 
 void driftlogFollowing(Console& con) {
-  runViewer(con, true);
+  runViewer<true>(con);
 }
 
 }  // namespace driftlog
