@@ -1,5 +1,7 @@
 // logwrite: writes a DRIFTFIX.LOG from a readable description (see log_description.h).
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -62,9 +64,11 @@ int main(int argc, char** argv) {
   if (in == "-") {
     description.assign(std::istreambuf_iterator<char>(std::cin), {});
   } else {
+    errno = 0;
     std::ifstream file(in, std::ios::binary);
     if (!file) {
-      std::fprintf(stderr, "logwrite: cannot read %s\n", in.c_str());
+      std::fprintf(stderr, "logwrite: %s: %s\n", in.c_str(),
+                   errno != 0 ? std::strerror(errno) : "cannot be read");
       return 1;
     }
     description.assign(std::istreambuf_iterator<char>(file), {});
@@ -85,25 +89,29 @@ int main(int argc, char** argv) {
   std::ofstream file;
   std::ostream* sink = &std::cout;
   if (out != "-") {
+    errno = 0;
     file.open(out, std::ios::binary | std::ios::trunc);
     if (!file) {
-      std::fprintf(stderr, "logwrite: cannot write %s\n", out.c_str());
+      std::fprintf(stderr, "logwrite: %s: %s\n", out.c_str(),
+                   errno != 0 ? std::strerror(errno) : "cannot be written");
       return 1;
     }
     sink = &file;
   }
+  errno = 0;
   if (repeat < 0) {
     sink->write(log.data(), static_cast<std::streamsize>(log.size()));
   } else {
     const long long records = static_cast<long long>(log.size() / 27);
-    for (long long n = 0; n < repeat; n += records) {
+    for (long long n = 0; n < repeat && *sink; n += records) {
       const long long take = repeat - n < records ? repeat - n : records;
       sink->write(log.data(), static_cast<std::streamsize>(take * 27));
     }
   }
   sink->flush();
   if (!*sink) {
-    std::fprintf(stderr, "logwrite: writing %s failed\n", out.c_str());
+    std::fprintf(stderr, "logwrite: %s: %s\n", out == "-" ? "stdout" : out.c_str(),
+                 errno != 0 ? std::strerror(errno) : "the write failed");
     return 1;
   }
   return 0;

@@ -119,6 +119,20 @@ printf '%s\n' "$record" > "$work/-name.txt"
 (cd "$work" && "$logwrite" -- -name.txt "$out")
 check "logwrite -- -name.txt: a description file named with a dash" [ "$(stat -c %s "$out")" = 27 ]
 
+# Files that cannot be read or written: "logwrite: NAME: why", status 1.
+while IFS='|' read -r args message; do
+  eval "set -- $args"
+  (cd "$work" && printf '%s\n' "$record" | "$logwrite" "$@" > /dev/null 2> "$work/err")
+  check "logwrite $args: status 1 ($?)" [ $? = 1 ]
+  same "logwrite $args: the message" "$message" "$(cat "$work/err")"
+done << 'TABLE'
+missing.txt out.log|logwrite: missing.txt: No such file or directory
+- no-dir/out.log|logwrite: no-dir/out.log: No such file or directory
+- /dev/full|logwrite: /dev/full: No space left on device
+TABLE
+printf '%s\n' "$record" | "$logwrite" > /dev/full 2> "$work/err"
+same "logwrite > /dev/full: the message" "logwrite: stdout: No space left on device" "$(cat "$work/err")"
+
 long=$("$logwrite" --help | awk 'length($0) > 79')
 check "--help: every line under 80 columns${long:+: $long}" [ -z "$long" ]
 
