@@ -122,6 +122,9 @@ summary=$({ cat "$sample/DRIFTFIX.LOG"; printf 'abcde'; } | "$build/driftlog" --
 check "--summary - from a pipe: 5 trailing bytes" \
   grep -qxF "Trailing bytes     : 5 (not a whole record, not read)" <<< "$summary"
 check "--summary - from a pipe: 44 records" grep -qxF "Records            : 44" <<< "$summary"
+# A file on stdin is read from where its descriptor stands: here behind its first 10 records.
+summary=$( (head -c 270 > /dev/null; "$build/driftlog" --summary -) < "$sample/DRIFTFIX.LOG")
+check "--summary - from a file read in part: 34 records" grep -qxF "Records            : 34" <<< "$summary"
 # The viewer shows a named log exactly as it shows the DRIFTFIX.LOG of its folder.
 (cd "$sample" && "$build/driftlog" < /dev/null > "$work/want")
 (cd / && "$build/driftlog" "$work/logs/My Log.bin" < /dev/null > "$work/named")

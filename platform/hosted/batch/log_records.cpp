@@ -75,8 +75,14 @@ bool LogRecords::open() {
   }
   stream_ = !S_ISREG(input.st_mode);
   if (!stream_) {
-    count_ = static_cast<int64_t>(input.st_size) / driftlog::recordLength;
-    trailing_ = static_cast<int64_t>(input.st_size) % driftlog::recordLength;
+    // A file on stdin is read from where its descriptor stands, as `cat` reads it.
+    if (log_.shownName == "-") {
+      const off_t at = ::lseek(log_.fd, 0, SEEK_CUR);
+      start_ = at > 0 && at <= input.st_size ? static_cast<int64_t>(at) : 0;
+    }
+    const int64_t bytes = static_cast<int64_t>(input.st_size) - start_;
+    count_ = bytes / driftlog::recordLength;
+    trailing_ = bytes % driftlog::recordLength;
   }
   return true;
 }
@@ -94,7 +100,7 @@ bool LogRecords::filePieces(const PieceFunction& each) {
     const int64_t records = count_ - first < recordsPerRead ? count_ - first : recordsPerRead;
     const size_t bytes = static_cast<size_t>(records) * driftlog::recordLength;
     const ssize_t got =
-        readFully(log_.fd, false, first * driftlog::recordLength, piece_.data(), bytes);
+        readFully(log_.fd, false, start_ + first * driftlog::recordLength, piece_.data(), bytes);
     if (got < 0) {
       reportError(std::strerror(errno));
       return false;

@@ -66,6 +66,7 @@ class LogRecords {
   console::Console con_;
   OpenedLog log_;
   bool stream_ = false;  // read as it comes (a pipe, a terminal), not by position
+  int64_t start_ = 0;  // where the records begin in the file
   int64_t count_ = 0;
   int64_t trailing_ = 0;
   std::vector<console::Byte> piece_;
