@@ -8,12 +8,23 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console/runtime.h"
+
 namespace hosted {
 
 namespace {
 
 // Records are read this many at a time: one read of the file for thousands of entries.
 constexpr int64_t recordsPerRead = 4096;
+
+// A run-time error of the console that formats the entries, carried out of it to the loop.
+struct ConsoleError {
+  console::ErrorCode code;
+};
+
+[[noreturn]] void throwError(console::Console& con) {
+  throw ConsoleError{con.currentError};
+}
 
 // Waits until `fd` has something to read (or an error or hang-up to tell).
 void waitReadable(int fd) {
@@ -48,7 +59,9 @@ ssize_t readFully(int fd, bool stream, int64_t offset, console::Byte* buffer, si
 
 LogRecords::LogRecords()
     : con_(quiet_.platform()),
-      piece_(static_cast<size_t>(driftlog::recordLength) * recordsPerRead) {}
+      piece_(static_cast<size_t>(driftlog::recordLength) * recordsPerRead) {
+  console::setErrorTrap(con_, throwError);
+}
 
 LogRecords::~LogRecords() {
   if (log_.fd >= 0) ::close(log_.fd);
@@ -92,7 +105,13 @@ void LogRecords::reportError(const std::string& what) const {
 }
 
 bool LogRecords::forEachPiece(const PieceFunction& each) {
-  return stream_ ? streamPieces(each) : filePieces(each);
+  try {
+    return stream_ ? streamPieces(each) : filePieces(each);
+  } catch (const ConsoleError& e) {
+    const console::TextView message = console::errorMessage(e.code);
+    reportError(std::string(message.data(), message.size()));
+    return false;
+  }
 }
 
 bool LogRecords::filePieces(const PieceFunction& each) {

@@ -52,7 +52,12 @@ std::optional<OpenedLog> openNamedLog(const std::string& path, std::string& reas
     return std::nullopt;
   }
   // The name may have been replaced between the look and the open.
-  if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+  if (fstat(fd, &info) != 0) {
+    reason = std::strerror(errno);
+    ::close(fd);
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) {
     reason = whatIsNotRegular(info.st_mode);
     ::close(fd);
     return std::nullopt;
