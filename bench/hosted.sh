@@ -7,7 +7,8 @@
 #   every cell, as tmux receives them from the pane (pipe-pane), averaged over many changes.
 #   Each change is one key press to the demo (3: one cell, 4: all 2000 cells) followed by the
 #   refresh at the next key poll, so the figures include the cursor's move away and back;
-# - both viewers idle, each over 10 seconds (IDLE_SECONDS): the CPU share of one core (the time
+# - both viewers idle, and driftlog --follow (which looks at the log's length at each wait for
+#   a key), each over 10 seconds (IDLE_SECONDS): the CPU share of one core (the time
 #   on a processor from /proc/<pid>/schedstat), the wake-ups a second (context switches from
 #   /proc/<pid>/status) and the bytes sent to the terminal a second (through pipe-pane).
 set -euo pipefail
@@ -69,12 +70,13 @@ tmux -L "$sock" kill-server 2> /dev/null || true
 mkdir "$work/log"
 "$build/logwrite" "$top/tests/fixtures/driftlog/mixed.txt" "$work/log/DRIFTFIX.LOG"
 
-# idle NAME PROGRAM: the figures of PROGRAM started in the log's folder.
+# idle NAME PROGRAM [ARG]...: the figures of PROGRAM started in the log's folder.
 idle() {
-  local name=$1 program=$2
+  local name=$1 program=$2 args=
+  [ $# -gt 2 ] && args=$(printf ' %q' "${@:3}")
   rm -f "$work/pid" "$work/out"
-  printf 'cd %q; echo $$ > %q/pid; exec %q 2> /dev/null\n' "$work/log" "$work" "$program" \
-    > "$work/run"
+  printf 'cd %q; echo $$ > %q/pid; exec %q%s 2> /dev/null\n' "$work/log" "$work" "$program" \
+    "$args" > "$work/run"
   tmux -L "$sock" -f "$work/tmux.conf" new-session -d -x 80 -y 25 -e LANG=C.UTF-8 \
     "sh $work/run"
   sleep 1.5
@@ -98,4 +100,5 @@ print(f'${name}_idle_terminal_bytes: {($b1 - $b0) / t:.1f} B/s')
 "
 }
 idle driftlog "$build/driftlog"
+idle driftlog_follow "$build/driftlog" --follow
 idle ramscope "$build/ramscope"

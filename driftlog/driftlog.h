@@ -20,5 +20,8 @@ static_assert(missingLogMessage.size() == 61 && keyPrompt.size() == 76);
 
 // The whole program run: banner, the log test, the last page, the key loop. Never returns.
 [[noreturn]] void driftlogMain(console::Console& con);
+// The same run, in which the log may grow or shrink while it is shown (the hosted --follow):
+// at each wait for a key its length is looked at again.
+[[noreturn]] void driftlogFollowing(console::Console& con);
 
 }  // namespace driftlog

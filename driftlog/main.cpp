@@ -26,7 +26,8 @@ void missingLog(Console& con) {
   console::endProgram(con);
 }
 
-[[noreturn]] void exitViewer(Console& con) {
+// Inlined, as in a run that never follows it has one caller.
+[[noreturn, gnu::always_inline]] inline void exitViewer(Console& con) {
   console::closeAllFiles(con);
   console::locate(con, 25, 1);
   // The line end on row 25 scrolls the page up one row and leaves the cursor on row 23.
@@ -58,9 +59,27 @@ bool navigate(Console& con, Viewer& viewer, console::Byte scanCode) {
   return false;
 }
 
-}  // namespace
+// The log's length looked at again (the viewer's hosted --follow): the records are counted
+// again when it has changed, as a fresh start would count them. A longer log is shown from its
+// new end when the end-of-file marker is on the page, as it is after start-up; otherwise the
+// page stays until a key moves it. A shorter log keeps the page while its entries are all
+// still there, and shows the last page once they are not. True when the page was drawn again.
+bool followLog(Console& con, Viewer& viewer) {
+  EntryWindow& w = viewer.window;
+  const int64_t count = console::fileLength(con, 1) / recordLength;
+  if (count == w.recordCount) return false;
+  const bool endShown = w.bottomEntry >= w.lastIndex;
+  w.recordCount = count;
+  w.lastIndex = count + 1;
+  if (!endShown && w.bottomEntry <= count) return false;
+  showLastPage(con, viewer);
+  return true;
+}
 
-void driftlogMain(Console& con) {
+// The run, with or without following the log: two instances, so that a program that never
+// follows (the DOS one) links none of it.
+template <bool follow>
+[[noreturn, gnu::always_inline]] inline void runViewer(Console& con) {
   printBanner(con);
   console::setErrorTrap(con, missingLog);
   console::openForReading(con, logFileName, 1);
@@ -86,7 +105,12 @@ void driftlogMain(Console& con) {
     console::printText(con, keyPrompt);
     for (;;) {
       const console::Text key = console::readKey(con);
-      if (key.empty()) continue;
+      if (key.empty()) {
+        if constexpr (follow) {
+          if (followLog(con, viewer)) break;
+        }
+        continue;
+      }
       if (key[0] != 0) {
         if (key[0] == escCharacter) exitViewer(con);
         continue;
@@ -94,6 +118,16 @@ void driftlogMain(Console& con) {
       if (navigate(con, viewer, key[key.length() - 1])) break;
     }
   }
+}
+
+}  // namespace
+
+void driftlogMain(Console& con) {
+  runViewer<false>(con);
+}
+
+void driftlogFollowing(Console& con) {
+  runViewer<true>(con);
 }
 
 }  // namespace driftlog

@@ -2,7 +2,14 @@
 # both programs, their man pages and the package's changelog and copyright. Included from the
 # top CMakeLists.txt once the programs are defined.
 include(GNUInstallDirs)
-install(TARGETS driftlog ramscope RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS driftlog ramscope logwrite RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# A bash completion for each program, where bash-completion looks for them (it loads the file
+# named for the command the first time that command is completed). One script serves all three.
+foreach(program driftlog ramscope logwrite)
+  install(FILES ${CMAKE_SOURCE_DIR}/packaging/completion.bash
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME ${program})
+endforeach()
 
 # The man pages and the package's changelog are installed compressed, as Debian keeps them.
 set(package_name driftlog-ramscope)
@@ -30,14 +37,20 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "The Driftfix utilities authors <driftfix-utils@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "viewers of the Driftfix clock log and of the CMOS RAMs")
 # The long description; CPack puts the summary before it and indents its lines.
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "driftlog shows DRIFTFIX.LOG, the log of 27-byte records that the resident
-clock corrector Driftfix writes, one page of dated entries at a time in an
-80 x 25 terminal; driftlog --text writes every entry as text.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "driftlog shows a log of the resident clock corrector Driftfix (DRIFTFIX.LOG,
+27-byte records), one page of dated entries at a time in an 80 x 25 terminal;
+any log by its path, and with --follow while it grows. For scripts it reads a
+log (also on stdin) and writes every entry as text (--text), every record as
+CSV (--csv), a report of the clock's drift (--summary) or a page of SVG
+charts (--chart).
 .
 ramscope probes for the RTC CMOS RAM and an 82360SL-type CMOS RAM, restoring
 every register it writes, and shows the clock and one RAM's registers live;
 ramscope --dump writes them once. It shows simulated RAMs unless
-RAMSCOPE_CMOS=hw asks for the machine's real ports (as root).")
+RAMSCOPE_CMOS=hw asks for the machine's real ports (as root).
+.
+logwrite writes such logs from a readable description, for tests and
+demonstrations.")
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

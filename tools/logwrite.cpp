@@ -1,4 +1,5 @@
 // logwrite: writes a DRIFTFIX.LOG from a readable description (see log_description.h).
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -8,12 +9,14 @@
 #include <sstream>
 #include <string>
 
+#include "platform/hosted/process/options.h"
 #include "tools/log_description.h"
 
 namespace {
 
 constexpr const char* usage =
     "Usage: logwrite [--repeat N] [DESCRIPTION [LOG]]\n"
+    "  or:  logwrite --help | --version\n"
     "\n"
     "Reads a description of DRIFTFIX.LOG records (one a line; \"-\" or none: stdin)\n"
     "and writes the 27-byte records to LOG (\"-\" or none: stdout). With --repeat N\n"
@@ -27,7 +30,10 @@ constexpr const char* usage =
     "         minute second hundredths (raw time-stamp bytes)\n"
     "  Numbers: decimal, or hexadecimal after 0x; each within its field's range.\n"
     "Other lines: raw HEX (one record, 54 hex digits), bytes HEX (appended as they\n"
-    "are), # comments.\n";
+    "are), # comments.\n"
+    "\n"
+    "Exit status 0; 1 when the description is wrong or a file cannot be read or\n"
+    "written; 2 for a mistake on the command line.\n";
 
 // The most records a log can hold that the viewer can number (32-bit record numbers).
 constexpr long long mostRecords = 2147483647;
@@ -35,48 +41,34 @@ constexpr long long mostRecords = 2147483647;
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::string version = hosted::versionText("logwrite");
+  const hosted::ProgramInfo info{"logwrite", usage, version.c_str()};
+  const hosted::ParsedOptions parsed = hosted::parseOptions(info.name, argc, argv, 2);
+  if (!parsed.error.empty()) return hosted::usageError(info.name, parsed.error);
+  const hosted::Options& options = parsed.options;
+  if (options.answer != hosted::Options::Answer::None) return hosted::answer(info, options.answer);
   long long repeat = -1;
-  std::string in = "-", out = "-";
-  int positional = 0;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0) {
-      std::fputs(usage, stdout);
-      return 0;
+  if (options.repeat) {
+    const std::optional<long long> count =
+        logwrite::detail::wholeNumber(*options.repeat, 0, mostRecords);
+    if (!count) {
+      return hosted::usageError(info.name, "bad count for --repeat: \"" + *options.repeat +
+                                               "\" (0 to " + std::to_string(mostRecords) + ")");
     }
-    if (std::strcmp(argv[i], "--repeat") == 0) {
-      if (i + 1 == argc) {
-        std::fprintf(stderr, "logwrite: --repeat needs a count of records (0 to %lld)\n",
-                     mostRecords);
-        return 2;
-      }
-      const std::optional<long long> count =
-          logwrite::detail::wholeNumber(argv[++i], 0, mostRecords);
-      if (!count) {
-        std::fprintf(stderr, "logwrite: bad count for --repeat: \"%s\" (0 to %lld)\n", argv[i],
-                     mostRecords);
-        return 2;
-      }
-      repeat = *count;
-      continue;
-    }
-    if (positional == 0) {
-      in = argv[i];
-    } else if (positional == 1) {
-      out = argv[i];
-    } else {
-      std::fputs(usage, stderr);
-      return 2;
-    }
-    ++positional;
+    repeat = *count;
   }
+  const std::string in = options.operands.size() > 0 ? options.operands[0] : "-";
+  const std::string out = options.operands.size() > 1 ? options.operands[1] : "-";
 
   std::string description;
   if (in == "-") {
     description.assign(std::istreambuf_iterator<char>(std::cin), {});
   } else {
+    errno = 0;
     std::ifstream file(in, std::ios::binary);
     if (!file) {
-      std::fprintf(stderr, "logwrite: cannot read %s\n", in.c_str());
+      std::fprintf(stderr, "logwrite: %s: %s\n", in.c_str(),
+                   errno != 0 ? std::strerror(errno) : "cannot be read");
       return 1;
     }
     description.assign(std::istreambuf_iterator<char>(file), {});
@@ -97,25 +89,29 @@ int main(int argc, char** argv) {
   std::ofstream file;
   std::ostream* sink = &std::cout;
   if (out != "-") {
+    errno = 0;
     file.open(out, std::ios::binary | std::ios::trunc);
     if (!file) {
-      std::fprintf(stderr, "logwrite: cannot write %s\n", out.c_str());
+      std::fprintf(stderr, "logwrite: %s: %s\n", out.c_str(),
+                   errno != 0 ? std::strerror(errno) : "cannot be written");
       return 1;
     }
     sink = &file;
   }
+  errno = 0;
   if (repeat < 0) {
     sink->write(log.data(), static_cast<std::streamsize>(log.size()));
   } else {
     const long long records = static_cast<long long>(log.size() / 27);
-    for (long long n = 0; n < repeat; n += records) {
+    for (long long n = 0; n < repeat && *sink; n += records) {
       const long long take = repeat - n < records ? repeat - n : records;
       sink->write(log.data(), static_cast<std::streamsize>(take * 27));
     }
   }
   sink->flush();
   if (!*sink) {
-    std::fprintf(stderr, "logwrite: writing %s failed\n", out.c_str());
+    std::fprintf(stderr, "logwrite: %s: %s\n", out == "-" ? "stdout" : out.c_str(),
+                 errno != 0 ? std::strerror(errno) : "the write failed");
     return 1;
   }
   return 0;

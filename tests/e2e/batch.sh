@@ -25,7 +25,7 @@ mkdir -p "$work/empty"
 (cd "$work/empty" && "$driftlog" --text > "$work/out" 2> "$work/err")
 check "--text, no log: status 1 ($?)" [ $? = 1 ]
 check "--text, no log: the message on stderr" \
-  grep -qxF "Driftlog: ** DRIFTFIX.LOG is not in the current directory. **" "$work/err"
+  grep -qxF "driftlog: DRIFTFIX.LOG: No such file or directory" "$work/err"
 check "--text, no log: nothing on stdout, nothing created" \
   [ ! -s "$work/out" ] && [ -z "$(ls -A "$work/empty")" ]
 check "--help names --text" grep -q -- --text <<< "$("$driftlog" --help)"
@@ -43,6 +43,40 @@ check "--text, log cut short: says so" \
   grep -qxF "driftlog: DRIFTFIX.LOG: shorter than when it was opened" "$work/err"
 check "--text, log cut short: no lines of made-up records ($(cat "$work/lines"))" \
   [ "$(cat "$work/lines")" -lt 50000 ]
+
+# The log cut to nothing and written again between the length check and the first read (a
+# preloaded stand-in for the writer does it there, every run): no mode makes records of the
+# zeros it did not read, each says so and ends with status 1; the log is whole afterwards.
+mkdir -p "$work/cut"
+cp "$sample/DRIFTFIX.LOG" "$work/cut/"
+for mode in text csv summary chart; do
+  (cd "$work/cut" && CUT_LOG=$work/cut/DRIFTFIX.LOG LD_PRELOAD=$build/tests/cut_at_first_read.so \
+    ASAN_OPTIONS=verify_asan_link_order=0 "$driftlog" --$mode > "$work/out" 2> "$work/err")
+  check "--$mode, log cut and rewritten at the first read: status 1 ($?)" [ $? = 1 ]
+  check "--$mode, log cut and rewritten: says so" \
+    grep -qxF "driftlog: DRIFTFIX.LOG: shorter than when it was opened" "$work/err"
+  check "--$mode, log cut and rewritten: no made-up record" \
+    [ -z "$(grep -E '^ +0/00/00|,0000000000' "$work/out")" ]
+done
+check "the log cut and rewritten is whole again" cmp -s "$sample/DRIFTFIX.LOG" "$work/cut/DRIFTFIX.LOG"
+
+# A non-blocking stdout that is full for a while is waited on, not an error: the reader
+# starts late, and every line arrives.
+"$build/logwrite" --repeat 5000 "$sample/DRIFTFIX.txt" "$work/5000.log"
+python3 - "$driftlog" "$work/5000.log" > "$work/lines" << 'PY'
+import fcntl, os, subprocess, sys, time
+r, w = os.pipe()
+fcntl.fcntl(w, fcntl.F_SETFL, fcntl.fcntl(w, fcntl.F_GETFL) | os.O_NONBLOCK)
+p = subprocess.Popen([sys.argv[1], "--csv", sys.argv[2]], stdout=w, stderr=subprocess.DEVNULL)
+os.close(w)
+time.sleep(0.5)
+data = b""
+while chunk := os.read(r, 65536):
+    data += chunk
+print(p.wait(), data.count(b"\r\n"))
+PY
+check "--csv to a non-blocking pipe: status 0, every row ($(cat "$work/lines"))" \
+  [ "$(cat "$work/lines")" = "0 5001" ]
 
 # The lines: the two result lines, the date line with an RTC RAM, each RAM's title and rows.
 while read -r cmos lines rtc_line; do

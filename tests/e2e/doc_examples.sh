@@ -10,6 +10,11 @@ tree=$work/tree
 mkdir -p "$tree" "$work/home"
 cp -r "$source_dir/examples" "$tree/examples"
 ln -s "$build" "$tree/build"
+# The man pages' logs elsewhere: in a folder that DOSBox would mount, on a DOS floppy image.
+mkdir -p "$work/home/dos"
+cp "$source_dir/examples/DRIFTFIX.LOG" "$work/home/dos/"
+MTOOLS_SKIP_CHECK=1 mformat -i "$work/home/dos.img" -C -f 1440 :: &&
+  MTOOLS_SKIP_CHECK=1 mcopy -i "$work/home/dos.img" "$source_dir/examples/DRIFTFIX.LOG" ::DRIFTFIX.LOG
 
 # The examples as the documents hold them: the README's indented lines outside fenced blocks,
 # the man pages' .B lines that open an .RS block, troff escapes undone.
@@ -32,6 +37,10 @@ bash scripts/deps && cmake -S . -B build && cmake --build build -j && (cd exampl
 tail End of file
 bash scripts/deps --test && bash scripts/test
 ci
+build/driftlog ~/dos/DRIFTFIX.LOG
+tmux End of file
+mtype -i ~/dos.img ::DRIFTFIX.LOG | build/driftlog --summary -
+sh mtype -i ~/dos.img ::DRIFTFIX.LOG | build/driftlog --summary - | grep -qx 'Residual drift: +1.42 s/day over 10.40 days (6 of 15 intervals)'
 cd examples && ../build/driftlog              # the sample log (DRIFTFIX.LOG is found in any case)
 tmux End of file
 build/ramscope                                # simulated CMOS RAMs (see below)
@@ -41,7 +50,7 @@ sh [ "$(wc -l < screen.txt)" = 25 ] && grep -q '^Driftlog: Version 2.58' screen.
 build/logwrite examples/DRIFTFIX.txt examples/DRIFTFIX.LOG
 sh cmp -s examples/DRIFTFIX.LOG "$source_dir/examples/DRIFTFIX.LOG"
 cmake --install build --prefix "$HOME/.local"
-sh [ -x "$HOME/.local/bin/driftlog" ] && [ -x "$HOME/.local/bin/ramscope" ] && [ -f "$HOME/.local/share/man/man1/ramscope.1.gz" ]
+sh [ -x "$HOME/.local/bin/driftlog" ] && [ -x "$HOME/.local/bin/ramscope" ] && [ -x "$HOME/.local/bin/logwrite" ] && [ -f "$HOME/.local/share/man/man1/ramscope.1.gz" ] && [ -f "$HOME/.local/share/man/man1/logwrite.1.gz" ] && [ -f "$HOME/.local/share/bash-completion/completions/driftlog" ]
 RAMSCOPE_CMOS=at64 build/ramscope           # a 64-register RTC, no 82360SL-type RAM
 tmux length is  64 (40h) bytes.
 sudo RAMSCOPE_CMOS=hw build/ramscope        # the real chip
@@ -76,6 +85,34 @@ driftlog --text | grep 'Time set by'
 sh [ "$(driftlog --text | grep -c 'Time set by')" -ge 5 ]
 RAMSCOPE_CMOS=at64 ramscope --dump
 sh [ "$(RAMSCOPE_CMOS=at64 ramscope --dump 2> /dev/null | wc -l)" = 8 ]
+driftlog ~/dos/DRIFTFIX.LOG
+tmux End of file
+driftlog --follow ~/dos/DRIFTFIX.LOG
+tmux End of file
+mtype -i ~/dos.img ::DRIFTFIX.LOG | driftlog --summary -
+sh mtype -i ~/dos.img ::DRIFTFIX.LOG | driftlog --summary - | grep -q '^Residual drift: +1.42 s/day'
+driftlog --summary DRIFTFIX.LOG | grep 'Residual drift'
+sh driftlog --summary DRIFTFIX.LOG | grep -qx 'Residual drift: +1.42 s/day over 10.40 days (6 of 15 intervals)'
+driftlog --csv ~/dos/DRIFTFIX.LOG > drift.csv
+sh [ "$(grep -c ',time-set,' drift.csv)" = 16 ]
+(printf '\033[H'; sleep 3) | timeout 2 driftlog DRIFTFIX.LOG > first.txt
+sh [ "$(sed -n 3p first.txt)" = "  ↓↓ Start of file ↓↓" ]
+logwrite examples/DRIFTFIX.txt examples/DRIFTFIX.LOG
+sh cmp -s examples/DRIFTFIX.LOG "$source_dir/examples/DRIFTFIX.LOG"
+echo '1993-05-17 14:03:22.45 killed' | logwrite | driftlog --text -
+sh [ "$(echo '1993-05-17 14:03:22.45 killed' | logwrite | driftlog --text -)" = "1993/05/17 14:03:22.45 Killed." ]
+echo '1993-05-18 08:00:00.00 killed' | logwrite >> DRIFTFIX.LOG
+sh [ "$(driftlog --text DRIFTFIX.LOG)" = "1993/05/18 08:00:00.00 Killed." ]
+logwrite --repeat 100000 examples/DRIFTFIX.txt big.log
+sh [ "$(stat -c %s big.log)" = 2700000 ]
+ramscope
+tmux ** CMOS RTC RAM **
+RAMSCOPE_CMOS=at64 ramscope --dump | grep '^Ramscope:'
+sh [ "$(RAMSCOPE_CMOS=at64 ramscope --dump 2> /dev/null | grep -c '^Ramscope:')" = 3 ]
+sleep 3 | timeout 2 ramscope > grid.txt
+sh [ "$(wc -l < grid.txt)" = 25 ] && grep -q '^Ramscope: Version 2.58' grid.txt
+sudo RAMSCOPE_CMOS=hw ramscope --dump
+none
 sleep 3 | timeout 2 ramscope > screen.txt
 sh [ "$(sed -n 7p screen.txt)" = "  ** CMOS RTC RAM **" ] && grep -q '^Ramscope: Version 2.58' screen.txt
 EOF
@@ -95,7 +132,7 @@ while IFS= read -r example; do
   seen[$example]=1
   # The README's examples run at the top of the tree, the man pages' beside the sample log.
   dir=$tree
-  case $example in driftlog* | "(printf"* | "sleep 3"* | "RAMSCOPE_CMOS=at64 ramscope"*) dir=$tree/examples ;; esac
+  case $example in driftlog* | "(printf"* | "sleep 3"* | "RAMSCOPE_CMOS=at64 ramscope"* | ramscope) dir=$tree/examples ;; esac
   case $way in
     ci | dos | none) pass ;;
     tmux* | tail*)

@@ -23,7 +23,7 @@ for mode in csv summary chart; do
   (cd "$work/empty" && "$driftlog" --$mode > "$work/out" 2> "$work/err")
   check "--$mode, no log: status 1 ($?)" [ $? = 1 ]
   check "--$mode, no log: the message on stderr" \
-    grep -qxF "Driftlog: ** DRIFTFIX.LOG is not in the current directory. **" "$work/err"
+    grep -qxF "driftlog: DRIFTFIX.LOG: No such file or directory" "$work/err"
   check "--$mode, no log: nothing on stdout, nothing created" \
     [ ! -s "$work/out" ] && [ -z "$(ls -A "$work/empty")" ]
   (cd "$sample" && "$driftlog" --$mode > /dev/full 2> "$work/err")

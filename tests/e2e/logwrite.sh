@@ -20,6 +20,8 @@ case_of() {
   local what="logwrite $* <<< '${line:-$record}'"
   check "$what: status $got, want $status" [ "$got" = "$status" ]
   check "$what: log of $size bytes, want $bytes" [ "$size" = "$bytes" ]
+  # A mistake on the command line is followed by the Try line.
+  [ "$status" = 2 ] && message+=$'\n'"Try 'logwrite --help' for more information."
   same "$what: message" "$message" "$(cat "$work/err")"
 }
 
@@ -45,7 +47,8 @@ rm -f "$out"
 "$logwrite" --repeat 2> "$work/err" < /dev/null
 check "--repeat without a count: status 2 ($?)" [ $? = 2 ]
 same "--repeat without a count: message" \
-  "logwrite: --repeat needs a count of records (0 to 2147483647)" "$(cat "$work/err")"
+  "logwrite: option '--repeat' requires an argument
+Try 'logwrite --help' for more information." "$(cat "$work/err")"
 
 while IFS='|' read -r status line message; do
   case_of "$status" "$([ "$status" = 0 ] && echo 27 || echo -)" "${message:+logwrite: stdin: line 1: $message}" --
@@ -89,6 +92,46 @@ line='65535-12-31 23:59:59.99 kind=255 long=4294967295 a=-32768 b=0xffff c=010'
 printf '%s\n' "$line" | "$logwrite" - "$out"
 same "the bytes of the edge record" "ffff1f0c3b17633bffffffffff0080ffff0a000000000000000000" \
   "$(od -An -tx1 -v "$out" | tr -d ' \n')"
+
+# The command line as the programs take theirs: mistakes refused with status 2 and the Try
+# line, nothing written; --version in the GNU form.
+while read -r args; do
+  eval "set -- $args"
+  rm -f "$out"
+  printf '%s\n' "$record" | (cd "$work" && "$logwrite" "$@" > "$work/stdout" 2> "$work/err")
+  check "logwrite $args: status 2 ($?)" [ $? = 2 ]
+  check "logwrite $args: the Try line" \
+    [ "$(tail -1 "$work/err")" = "Try 'logwrite --help' for more information." ] &&
+    [ "$(wc -l < "$work/err")" = 2 ]
+  check "logwrite $args: nothing written" [ ! -s "$work/stdout" ] && [ ! -e "$out" ]
+done << 'TABLE'
+--bogus - out.log
+-x - out.log
+--helpp
+--repeat=1x - out.log
+--repeat
+- out.log extra
+--help=1
+TABLE
+check "logwrite --version" [ "$("$logwrite" --version | head -1)" = "logwrite (Driftlog and Ramscope) 2.58" ]
+check "logwrite --version: a copyright line" grep -q "^Copyright" <<< "$("$logwrite" --version)"
+printf '%s\n' "$record" > "$work/-name.txt"
+(cd "$work" && "$logwrite" -- -name.txt "$out")
+check "logwrite -- -name.txt: a description file named with a dash" [ "$(stat -c %s "$out")" = 27 ]
+
+# Files that cannot be read or written: "logwrite: NAME: why", status 1.
+while IFS='|' read -r args message; do
+  eval "set -- $args"
+  (cd "$work" && printf '%s\n' "$record" | "$logwrite" "$@" > /dev/null 2> "$work/err")
+  check "logwrite $args: status 1 ($?)" [ $? = 1 ]
+  same "logwrite $args: the message" "$message" "$(cat "$work/err")"
+done << 'TABLE'
+missing.txt out.log|logwrite: missing.txt: No such file or directory
+- no-dir/out.log|logwrite: no-dir/out.log: No such file or directory
+- /dev/full|logwrite: /dev/full: No space left on device
+TABLE
+printf '%s\n' "$record" | "$logwrite" > /dev/full 2> "$work/err"
+same "logwrite > /dev/full: the message" "logwrite: stdout: No space left on device" "$(cat "$work/err")"
 
 long=$("$logwrite" --help | awk 'length($0) > 79')
 check "--help: every line under 80 columns${long:+: $long}" [ -z "$long" ]

@@ -25,6 +25,16 @@ for program in "$driftlog" "$ramscope"; do
   fits "$name > /dev/full" "$work/out"
 done
 
+"$build/logwrite" --help > "$work/out" && fits "logwrite --help" "$work/out"
+"$build/logwrite" --version > "$work/out" && fits "logwrite --version" "$work/out"
+# The refusals of driftlog's own: '-' for the viewer, --follow in a one-shot mode.
+"$driftlog" - < /dev/null 2> "$work/out"
+fits "driftlog -" "$work/out"
+"$driftlog" --follow --csv < /dev/null 2> "$work/out"
+fits "driftlog --follow --csv" "$work/out"
+(cd "$work/log" && "$driftlog" --csv >> DRIFTFIX.LOG 2> "$work/out")
+fits "driftlog --csv >> DRIFTFIX.LOG" "$work/out"
+
 for value in at128+mca at128 at64 at64+mca mca none "a value far longer than any accepted one"; do
   RAMSCOPE_CMOS=$value "$ramscope" < /dev/null > /dev/null 2> "$work/out"
   fits "RAMSCOPE_CMOS=$value" "$work/out"

@@ -33,9 +33,47 @@ while read -r term want; do
   done
 done << 'EOF'
 dumb TERM=dumb: no cursor addressing (cup)
+lpr TERM=lpr: a hard-copy terminal (hc)
 no-such-terminal-type-here TERM=no-such-terminal...: unknown terminal type
 - the terminal: TERM is not set
 EOF
+
+# ---- LINES and COLUMNS left over from another window: the size the terminal reports wins,
+# in both directions.
+for stale in "LINES=24 COLUMNS=80" "LINES=25 COLUMNS=70" "LINES=60 COLUMNS=200"; do
+  start_pane 80 25 tmux-256color "$logdir" env $stale "$bin"
+  check "$stale in an 80 x 25 pane: the viewer starts" wait_for "Press Up"
+  keys Home
+  check "$stale: Home" wait_screen "$home_screen"
+  keys Escape
+  check "$stale: ends on Esc, status 0" wait_end && [ "$(exit_status)" = 0 ]
+done
+start_pane 80 24 tmux-256color "$logdir" env LINES=25 COLUMNS=80 "$bin"
+wait_end || fail "LINES=25 in an 80 x 24 pane: did not end"
+check "LINES=25 in an 80 x 24 pane: too small ($(cat "$work/stderr"))" \
+  [ "$(cat "$work/stderr")" = "driftlog: the terminal is 80 x 24; it needs at least 80 columns and 25 rows" ]
+
+# ---- Ctrl+L draws the whole screen again, over whatever else wrote to the terminal; the
+# program sees no key (ramscope would switch its RAM on any other).
+start_pane 80 25 tmux-256color "$logdir" "$bin"
+wait_for "Press Up" > /dev/null
+keys Home
+wait_screen "$home_screen" || fail "Ctrl+L: Home"
+printf '\033[2J\033[5;5Hsomething else wrote here' > "$(tmux -L "$sock" display -p '#{pane_tty}')"
+check "Ctrl+L: the screen was written over" wait_for "something else wrote here"
+keys C-l
+check "Ctrl+L: driftlog's screen is whole again" wait_screen "$home_screen"
+keys Escape
+wait_end || fail "Ctrl+L: did not end"
+same "Ctrl+L: then Esc as ever" "$(after_esc "$home_screen")" "$(capture)"
+start_pane 80 25 tmux-256color "$logdir" env RAMSCOPE_CMOS=at64+mca "$ramscope"
+check "Ctrl+L, ramscope: the RTC RAM's grid" wait_for "  ** CMOS RTC RAM **"
+printf '\033[2J' > "$(tmux -L "$sock" display -p '#{pane_tty}')"
+keys C-l
+check "Ctrl+L, ramscope: redrawn, still the RTC RAM's grid" wait_for "  ** CMOS RTC RAM **"
+check "Ctrl+L, ramscope: not switched" [ -z "$(capture | grep -F '** 82360(MCA)-type CMOS RAM **')" ]
+keys Escape
+wait_end || fail "Ctrl+L, ramscope: did not end"
 
 # ---- Without an alternate screen (linux, vt100) the prompt comes where the cursor was left.
 for term in linux vt100; do

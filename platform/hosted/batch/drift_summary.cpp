@@ -91,12 +91,12 @@ void addIntervals(std::vector<std::string>& lines, DriftAccount& a) {
 }  // namespace
 
 bool readAccount(LogRecords& log, DriftAccount& account) {
-  account.trailingBytes =
-      console::fileLength(log.console(), 1) - log.count() * driftlog::recordLength;
   const bool read = log.forEach([&](int64_t number, driftlog::RecordBytes bytes) {
     account.add(number, driftlog::decodeRecord(bytes));
     return true;
   });
+  // Known once the records are read: a stream's are at its end.
+  account.trailingBytes = log.trailingBytes();
   account.finish();
   return read;
 }

@@ -1,15 +1,18 @@
-// The log for the one-shot modes: found and opened as the viewer finds and opens it, and its
-// records read first to last in large pieces, on a console that nobody sees.
+// The log for the one-shot modes: the LOG of the command line, stdin, or DRIFTFIX.LOG found as
+// the viewer finds it, and its records read first to last in large pieces. A record counts only
+// when all its 27 bytes were read; the entries are formatted on a console that nobody sees.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "console/console.h"
 #include "driftlog/log_record.h"
 #include "platform/hosted/batch/quiet_console.h"
+#include "platform/hosted/process/log_file.h"
 
 namespace hosted {
 
@@ -20,19 +23,24 @@ class LogRecords {
   LogRecords(const LogRecords&) = delete;
   LogRecords& operator=(const LogRecords&) = delete;
 
-  // Opens DRIFTFIX.LOG as the viewer does: the existence test, then the record open that never
-  // creates it. False, with the viewer's missing-log message on stderr, when it is not there.
+  // Opens the log of this run (logOperand()). False, with "driftlog: NAME: reason" on stderr,
+  // when it cannot be opened, or when it is the file that stdout writes to (the output would
+  // feed the input, as `cat` refuses it).
   bool open();
 
-  // The records the log held when it was opened.
+  // The whole records of a log file when it was opened; a stream's (stdin as a pipe) once
+  // forEach has read it to its end.
   int64_t count() const { return count_; }
+  // The bytes behind the last whole record (0 to 26): a file's at its open, not a second look
+  // at a file that grows; a stream's at its end.
+  int64_t trailingBytes() const { return trailing_; }
 
   // The console that the records' entries can be formatted on; nothing it draws is shown.
   console::Console& console() { return con_; }
 
-  // Calls `each(number, bytes)` for records 1, 2, ... count() in order, for as long as it
-  // returns true. False, with a message on stderr, when the log cannot be read or has become
-  // shorter than it was when opened (a record is never made up of the zeros past its end).
+  // Calls `each(number, bytes)` for records 1, 2, ... in order, for as long as it returns true.
+  // False, with a message on stderr, when the log cannot be read or has become shorter than
+  // it was when opened (a record is never made up of bytes that were not read).
   template <class Each>
   bool forEach(Each&& each) {
     return forEachPiece([&](int64_t first, std::span<const console::Byte> piece) {
@@ -47,12 +55,20 @@ class LogRecords {
   }
 
  private:
+  using PieceFunction = std::function<bool(int64_t, std::span<const console::Byte>)>;
   // Gives `each` the records in pieces: the number of a piece's first record and its bytes.
-  bool forEachPiece(const std::function<bool(int64_t, std::span<const console::Byte>)>& each);
+  bool forEachPiece(const PieceFunction& each);
+  bool filePieces(const PieceFunction& each);
+  bool streamPieces(const PieceFunction& each);
+  void reportError(const std::string& what) const;
 
   QuietPlatform quiet_;
   console::Console con_;
+  OpenedLog log_;
+  bool stream_ = false;  // read as it comes (a pipe, a terminal), not by position
+  int64_t start_ = 0;  // where the records begin in the file
   int64_t count_ = 0;
+  int64_t trailing_ = 0;
   std::vector<console::Byte> piece_;
 };
 

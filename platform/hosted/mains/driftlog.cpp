@@ -1,47 +1,59 @@
 // The driftlog process: the log viewer on the hosted platform.
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "driftlog/driftlog.h"
 #include "platform/hosted/batch/batch.h"
 #include "platform/hosted/process/hosted.h"
+#include "platform/hosted/process/log_file.h"
 #include "platform/hosted/process/options.h"
 
 namespace {
 
 constexpr const char* usage =
-    "Usage: driftlog [--text | --csv | --summary | --chart | --help | --version]\n"
+    "Usage: driftlog [OPTION]... [LOG]\n"
     "\n"
-    "Shows DRIFTFIX.LOG, the log of 27-byte records that the Driftfix clock\n"
-    "corrector writes, from the current directory (the name is matched without\n"
-    "regard to case). Each record is an entry of one or two rows that begins with\n"
-    "its date and time: time and date sets with the clock's error, corrections,\n"
-    "adjustments, start-ups and inactivity. The log is only read, never created or\n"
-    "written. The viewer starts at the end of the log.\n"
+    "Shows LOG, a log of 27-byte records that the Driftfix clock corrector writes\n"
+    "(any file, any name), or without LOG the DRIFTFIX.LOG of the current directory\n"
+    "(the name is matched without regard to case). Each record is an entry of one\n"
+    "or two rows that begins with its date and time: time and date sets with the\n"
+    "clock's error, corrections, adjustments, start-ups and inactivity. The log is\n"
+    "only read, never created or written. The viewer starts at the end of the log.\n"
     "\n"
     "Keys:\n"
     "  Up, Down          move one entry toward the start or the end of the log\n"
     "  PgUp, PgDn        the previous or the next page (pages share one entry)\n"
     "  Home, Ctrl+Home   the first page\n"
     "  End, Ctrl+End     the last page\n"
+    "  Ctrl+L            draw the whole screen again\n"
     "  Esc               end\n"
+    "\n"
+    "  --follow    show records appended while the viewer runs: when the end of\n"
+    "              the log is on the screen, the page moves on to the new end\n"
     "\n"
     "Terminal: the program needs an 80 x 25 terminal. When stdout is not a terminal\n"
     "nothing is drawn live; at the end the final screen is written to stdout as 25\n"
     "lines of text. Keys are read from stdin; the end of input counts as Esc.\n"
     "ESCDELAY: the milliseconds a lone Esc waits for the rest of a key (25).\n"
     "\n"
-    "For scripts (no screen, no keys; a missing log then gives status 1):\n"
+    "For scripts (no screen, no keys; LOG may be - for stdin, a pipe included):\n"
     "  --text      every entry as lines of text, first record to last, rows whole\n"
     "  --csv       every record as a CSV row (RFC 4180) of typed columns\n"
     "  --summary   a report of the clock: kinds, corrections, the drift in s/day\n"
     "  --chart     an XHTML page of SVG charts: the error, drift and corrections\n"
     "For example:\n"
+    "  driftlog /mnt/dos/DRIFTFIX.LOG   the viewer on a log in another folder\n"
     "  driftlog --csv > drift.csv       a spreadsheet's or a script's table\n"
-    "  driftlog --summary               how the clock is doing, on the terminal\n"
+    "  mtype -i dos.img ::DRIFTFIX.LOG | driftlog --summary -\n"
+    "                                   a log inside a DOS disk image\n"
     "  driftlog --chart > drift.html    the charts, for any browser\n"
     "\n"
-    "Exit status 0, also when DRIFTFIX.LOG is missing (the screen then says so).\n";
+    "  --help      this text        --version   the version\n"
+    "\n"
+    "Exit status: 0, also when the viewer finds no DRIFTFIX.LOG (its screen then\n"
+    "says so); 1 when a LOG cannot be opened or read (the one-shot modes: any log),\n"
+    "or the terminal cannot be used; 2 for a mistake on the command line.\n";
 
 }  // namespace
 
@@ -53,6 +65,12 @@ int main(int argc, char** argv) {
   if (!parsed.error.empty()) return hosted::usageError(info.name, parsed.error);
   const hosted::Options& options = parsed.options;
   if (options.answer != hosted::Options::Answer::None) return hosted::answer(info, options.answer);
+  std::optional<std::string> operand;
+  if (!options.operands.empty()) operand = options.operands.front();
+  if (options.follow && options.mode != hosted::Mode::Viewer) {
+    return hosted::usageError(info.name, "--follow is for the viewer, not a one-shot mode");
+  }
+  hosted::setLogOperand(operand);
   switch (options.mode) {
     case hosted::Mode::Text:
       return hosted::writeLogText(stdout);
@@ -66,8 +84,27 @@ int main(int argc, char** argv) {
     case hosted::Mode::Json:
       return hosted::usageError(info.name, "this mode is not built yet");
     default:
-      // Only keys change the viewer's screen.
-      return hosted::runHosted(info, [](console::Console& con) { driftlog::driftlogMain(con); },
-                               {.untilChange = [] { return std::chrono::microseconds::max(); }});
+      break;
   }
+  // Only keys change the viewer's screen (and, with --follow, the log: its length is looked
+  // at again at each wait for a key, which lasts at most a second).
+  hosted::RunExtras extras{.untilChange = [] { return std::chrono::microseconds::max(); }};
+  if (operand) {
+    if (*operand == "-") {
+      return hosted::usageError(info.name,
+                                "'-' is for the one-shot modes: the viewer reads keys from stdin");
+    }
+    // A named log is opened before anything is drawn, and the program's own name for its log
+    // opens this file.
+    std::string reason;
+    const std::optional<hosted::OpenedLog> log = hosted::openNamedLog(*operand, reason);
+    if (!log) {
+      std::fprintf(stderr, "driftlog: %s: %s\n", operand->c_str(), reason.c_str());
+      return 1;
+    }
+    extras.boundName = "driftfix.log";
+    extras.boundFd = log->fd;
+  }
+  return hosted::runHosted(
+      info, options.follow ? driftlog::driftlogFollowing : driftlog::driftlogMain, extras);
 }

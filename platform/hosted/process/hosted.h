@@ -31,6 +31,10 @@ struct RunExtras {
   // Runs once the terminal has been restored (for a closing note on stderr).
   std::function<void()> afterEnd = {};
   UntilChange untilChange = {};
+  // A file named on the command line: the program's own name for it (matched without regard
+  // to case) opens this descriptor, owned by the run from here on, instead of a lookup.
+  const char* boundName = nullptr;
+  int boundFd = -1;
 };
 
 // Runs `program` on the hosted platform: the terminal or the headless dump, signals, and the

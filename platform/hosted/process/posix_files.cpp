@@ -95,6 +95,13 @@ bool isRegularFile(const std::string& path) {
 PosixFileSystem::~PosixFileSystem() {
   for (int fd : handles_)
     ::close(fd);
+  if (boundFd_ >= 0) ::close(boundFd_);
+}
+
+void PosixFileSystem::bind(const std::string& name, int fd) {
+  if (boundFd_ >= 0) ::close(boundFd_);
+  boundName_ = name;
+  boundFd_ = fd;
 }
 
 std::string PosixFileSystem::resolveName(const std::string& name) {
@@ -133,6 +140,14 @@ FileStatus PosixFileSystem::open(console::TextView name, FileAccess, bool create
   const std::string given(name);
   // A name with a NUL byte cannot name a file; it must not be cut short at the NUL.
   if (given.empty() || given.find('\0') != std::string::npos) return FileStatus::NotFound;
+  if (boundFd_ >= 0 && sameIgnoringCase(given, boundName_.c_str())) {
+    // Each open of the bound name is a descriptor of its own, on the same file.
+    const int fd = fcntl(boundFd_, F_DUPFD_CLOEXEC, 3);
+    if (fd < 0) return statusOf(errno, given);
+    handles_.insert(fd);
+    handle = fd;
+    return FileStatus::Ok;
+  }
   const std::string path = resolveName(given);
 
   // Anything but a regular file is refused before it is opened, so a device is never touched.

@@ -31,8 +31,15 @@ class PosixFileSystem final : public console::FileSystem {
   // regular file; otherwise `name` itself (or the first match when `name` is not there).
   static std::string resolveName(const std::string& name);
 
+  // From now on `name` (matched without regard to case) opens `fd`, a regular file that the
+  // process entry opened from a path of the command line, in place of any lookup. The file
+  // system owns `fd` from here on.
+  void bind(const std::string& name, int fd);
+
  private:
   std::set<int> handles_;  // the descriptors this file system has open
+  std::string boundName_;
+  int boundFd_ = -1;
 };
 
 }  // namespace hosted

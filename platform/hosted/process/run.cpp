@@ -45,6 +45,8 @@ void endIfRequested() {
 int runHosted(const ProgramInfo& info, const std::function<void(console::Console&)>& program,
               const RunExtras& extras) {
   openStandardDescriptors();
+  PosixFileSystem files;
+  if (extras.boundFd >= 0) files.bind(extras.boundName, extras.boundFd);
   std::string error;
   const std::unique_ptr<TerminalSession> session =
       TerminalSession::open(info.name, extras.untilChange, error);
@@ -52,7 +54,6 @@ int runHosted(const ProgramInfo& info, const std::function<void(console::Console
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  PosixFileSystem files;
   HostProcess process;
   console::Console con(
       console::Platform{session->display(), *session, files, hostClock(), process});

@@ -28,6 +28,8 @@ using Duration = std::chrono::steady_clock::duration;
 constexpr std::chrono::milliseconds shortWait{10};
 constexpr std::chrono::milliseconds longestWait{1000};
 
+constexpr console::Byte redrawKey = 12;  // Ctrl+L
+
 // The wait in whole milliseconds, rounded up so that nothing due is polled for in a busy
 // loop, and at most longestWait.
 int wholeMilliseconds(Duration wait) {
@@ -110,6 +112,12 @@ int TerminalSession::pollKey(console::Byte reading[2]) {
   std::optional<KeyReading> key = keys_.poll(wholeMilliseconds(std::min(held, change)));
   endIfRequested();
   if (!key) return 0;
+  // Ctrl+L draws the whole screen again, as a resize does (what else wrote to the terminal is
+  // gone); the program never sees it.
+  if (key->length == 1 && key->bytes[0] == redrawKey) {
+    presenter_->resized();
+    return 0;
+  }
   reading[0] = key->bytes[0];
   reading[1] = key->bytes[1];
   return key->length;

@@ -32,7 +32,8 @@ std::string screenTranscript(const ScreenCells& cells, int cursorRow, bool utf8,
 // Writes all of `bytes` to stdout (after what stdio holds); false, errno telling why, when it
 // cannot.
 bool writeOut(std::string_view bytes);
-// Writes all of `bytes` to descriptor `fd`; false, errno telling why, when it cannot.
+// Writes all of `bytes` to descriptor `fd`, waiting (poll) while a non-blocking one is full;
+// false, errno telling why, when it cannot.
 bool writeAll(int fd, std::string_view bytes);
 
 }  // namespace hosted

@@ -53,6 +53,10 @@ std::unique_ptr<TerminalPresenter> TerminalPresenter::open(const char* programNa
   }
   std::unique_ptr<TerminalPresenter> p(new TerminalPresenter(utf8));
   tcgetattr(STDOUT_FILENO, &p->original_);
+  // The size that the terminal reports wins over LINES and COLUMNS, which may be left over
+  // from another window (curses would otherwise take them as they are).
+  use_env(TRUE);
+  use_tioctl(TRUE);
   p->screen_ = newterm(nullptr, stdout, stdin);
   if (p->screen_ == nullptr) {
     error = std::string(programName) + ": cannot drive " + shownTerm() + ": curses refused it";

@@ -53,13 +53,17 @@ std::string whyNotDrawable() {
   if (term == nullptr || *term == '\0') return "the terminal: TERM is not set";
   int status = 0;
   if (setupterm(nullptr, STDOUT_FILENO, &status) != OK) {
+    // setupterm refuses a hard-copy entry itself (status 1), an unknown or generic type with
+    // 0, and says -1 only when there is no database at all.
+    if (status == 1) return shownTerm() + ": a hard-copy terminal (hc)";
     return shownTerm() + (status == 0 ? ": unknown terminal type" : ": no terminfo database");
   }
   std::string missing;
-  if (capability("cup").empty()) {
-    missing = ": no cursor addressing (cup)";
-  } else if (tigetflag("hc") > 0) {
+  // A printer has no cursor to address either; that it prints on paper says more.
+  if (tigetflag("hc") > 0) {
     missing = ": a hard-copy terminal (hc)";
+  } else if (capability("cup").empty()) {
+    missing = ": no cursor addressing (cup)";
   } else if (tigetflag("gn") > 0) {
     missing = ": a generic terminal type (gn)";
   }

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "driftlog/driftlog.h"
@@ -147,9 +148,11 @@ TEST(LogText, AMissingLogIsAnErrorAndNothingIsCreated) {
   const TextRun run = logText();
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.lines.empty());
-  EXPECT_EQ(run.stderrText, std::string(driftlog::missingLogMessage) + "\n");
+  EXPECT_EQ(run.stderrText, "driftlog: DRIFTFIX.LOG: Is a directory\n");
   std::filesystem::remove("DRIFTFIX.LOG");
-  EXPECT_EQ(logText().status, 1);
+  const TextRun missing = logText();
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.stderrText, "driftlog: DRIFTFIX.LOG: No such file or directory\n");
   EXPECT_TRUE(std::filesystem::is_empty("."));
 }
 
@@ -217,6 +220,70 @@ TEST(LogRecords, ALogCutShortUnderTheLoopStopsItWithAMessage) {
             "driftlog: DRIFTFIX.LOG: shorter than when it was opened\n");
   EXPECT_FALSE(read);
   EXPECT_LT(last, 5000);
+}
+
+TEST(LogRecords, TrailingBytesAreThoseAtTheOpenNotOfAGrowingLog) {
+  TempDir dir;
+  dir.write("DRIFTFIX.LOG", numberedLog(3) + "ab");
+  hosted::LogRecords log;
+  ASSERT_TRUE(log.open());
+  {
+    std::ofstream grow("DRIFTFIX.LOG", std::ios::binary | std::ios::app);
+    grow << numberedLog(2) << "xyz";
+  }
+  int seen = 0;
+  EXPECT_TRUE(log.forEach([&](int64_t n, driftlog::RecordBytes bytes) {
+    EXPECT_EQ(numberIn(bytes), n);
+    return ++seen > 0;
+  }));
+  EXPECT_EQ(seen, 3);
+  EXPECT_EQ(log.count(), 3);
+  EXPECT_EQ(log.trailingBytes(), 2);
+}
+
+// The log of a run named on its command line: a path (its folder's DRIFTFIX.LOG not looked
+// at), or "-" for stdin, here a pipe whose writer gives records in odd pieces.
+TEST(LogRecords, ANamedLogAndAPipeOnStdin) {
+  TempDir dir;
+  dir.write("DRIFTFIX.LOG", numberedLog(5));
+  dir.write("other.bin", numberedLog(7) + "tail");
+  hosted::setLogOperand("other.bin");
+  {
+    hosted::LogRecords log;
+    ASSERT_TRUE(log.open());
+    EXPECT_EQ(log.count(), 7);
+  }
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  const int savedStdin = ::dup(STDIN_FILENO);
+  ::dup2(pipeEnds[0], STDIN_FILENO);
+  ::close(pipeEnds[0]);
+  const std::string bytes = numberedLog(9000) + "abcde";
+  std::thread writer([&] {
+    // Pieces that cut records anywhere, a pause now and then.
+    for (size_t at = 0, piece = 1; at < bytes.size(); at += piece, piece = piece * 7 % 4093 + 1) {
+      const size_t n = std::min(piece, bytes.size() - at);
+      ASSERT_EQ(::write(pipeEnds[1], bytes.data() + at, n), static_cast<ssize_t>(n));
+    }
+    ::close(pipeEnds[1]);
+  });
+  hosted::setLogOperand("-");
+  hosted::LogRecords log;
+  ASSERT_TRUE(log.open());
+  int64_t expected = 1;
+  bool whole = true;
+  EXPECT_TRUE(log.forEach([&](int64_t n, driftlog::RecordBytes record) {
+    whole = whole && n == expected++ && numberIn(record) == n;
+    return true;
+  }));
+  writer.join();
+  ::dup2(savedStdin, STDIN_FILENO);
+  ::close(savedStdin);
+  hosted::setLogOperand(std::nullopt);
+  EXPECT_TRUE(whole);
+  EXPECT_EQ(expected, 9001);
+  EXPECT_EQ(log.count(), 9000);
+  EXPECT_EQ(log.trailingBytes(), 5);
 }
 
 // A console clock that stands still.

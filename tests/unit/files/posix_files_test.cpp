@@ -317,3 +317,36 @@ TEST_F(PosixFiles, ANameWithANulByteIsNotCutShort) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file named on the command line: the program's own name for its log opens it, in place of
+// the folder's file of that name, once per open, and the descriptor is the file system's.
+TEST_F(PosixFiles, ABoundNameOpensTheGivenFileInsteadOfTheLookup) {
+  dir.write("DRIFTFIX.LOG", "the folder's");
+  dir.write("elsewhere.bin", "the named one");
+  const long before = openDescriptors();
+  {
+    PosixFileSystem bound;
+    bound.bind("driftfix.log", ::open("elsewhere.bin", O_RDONLY | O_CLOEXEC));
+    EXPECT_EQ(contentOf(bound, "driftfix.log"), "the named one");
+    EXPECT_EQ(contentOf(bound, "DRIFTFIX.LOG"), "the named one");
+    // Other names are looked up as ever.
+    dir.write("other.txt", "other");
+    EXPECT_EQ(contentOf(bound, "OTHER.TXT"), "other");
+    // Each open is a descriptor of its own: closing one leaves the others.
+    int first = -1, second = -1;
+    ASSERT_EQ(bound.open("driftfix.log", FileAccess::ReadWrite, true, first), FileStatus::Ok);
+    ASSERT_EQ(bound.open("driftfix.log", FileAccess::Read, false, second), FileStatus::Ok);
+    EXPECT_NE(first, second);
+    bound.close(first);
+    int64_t bytes = 0;
+    EXPECT_EQ(bound.length(second, bytes), FileStatus::Ok);
+    EXPECT_EQ(bytes, 13);
+    EXPECT_EQ(::fcntl(second, F_GETFL) & O_ACCMODE, O_RDONLY);
+  }
+  EXPECT_EQ(openDescriptors(), before);
+  EXPECT_EQ(contentOf(fs, "driftfix.log"), "the folder's");
+}
+
+}  // namespace
