@@ -279,7 +279,7 @@ void Chart::driftPanel(const Panel& p) {
   frame(p, "Residual drift of each used interval", "drift (s/day)");
   disabledShading(p);
   across("zero", y(p, 0), "");
-  if (a_.used == 0) {
+  if (a_.figures.n == 0) {
     note(p, "No interval is used: no residual drift.");
     return;
   }
@@ -291,7 +291,7 @@ void Chart::driftPanel(const Panel& p) {
             " (record " + std::to_string(d.record) +
             "): " + signedText(a_.scratch, Value::doubleValue(d.value)) + " s/day</title></line>\n";
   }
-  const double rate = a_.errorSum / a_.daysSum;
+  const double rate = a_.figures.rate;
   const std::string text =
       "all used: " + signedText(a_.scratch, Value::doubleValue(rate)) + " s/day";
   across("residual", y(p, rate), "Residual drift " + text);
@@ -336,7 +336,8 @@ std::string Chart::page() {
     }
     errors.axis = Axis::around(low, high, true);
   }
-  drifts.axis = Axis::around(a_.used > 0 ? a_.lowRate : 0, a_.used > 0 ? a_.highRate : 0, true);
+  drifts.axis = Axis::around(a_.figures.n > 0 ? a_.figures.lowRate : 0,
+                             a_.figures.n > 0 ? a_.figures.highRate : 0, true);
   for (Panel* panel : {&warm, &cool}) {
     const Thinned<ValueMark>& marks = panel == &warm ? a_.warmCorrections : a_.coolCorrections;
     double low = 0, high = 0;

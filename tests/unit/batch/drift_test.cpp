@@ -2,6 +2,7 @@
 // drift, and the summary's lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -156,42 +157,106 @@ TEST(DriftAccount, WhichIntervalsAreUsed) {
   // The first set at noon is right; the next, a day later, finds the clock 1.5 s ahead.
   const std::string first = "1993-05-10 12:00:00.00 timeset long=4320000 c=50 name=NET\n";
   const std::string ahead = " timeset long=4320150 c=50 name=NET\n";
+  const std::string later = "1993-05-11 12:00:00.00" + ahead;
   struct Case {
     std::string between;
-    std::string second;  // the later set's time stamp and, when not ahead, its record
-    const char* unused;
+    std::string second;  // the later set
+    const char* reason;  // "" when used
   };
   const Case cases[] = {
-      {"", "1993-05-11 12:00:00.00" + ahead, nullptr},
-      {"1993-05-10 18:00:00.00 killed\n1993-05-10 19:00:00.00 cool c=20\n",
-       "1993-05-11 12:00:00.00" + ahead, nullptr},
+      {"", later, ""},
+      {"1993-05-10 18:00:00.00 killed\n1993-05-10 19:00:00.00 cool c=20\n", later, ""},
+      // "Learning disabled": the corrections were applied and stayed as they were.
+      {"", "1993-05-11 12:00:00.00 timeset long=4320150 c=-1 name=NET\n", ""},
       {"", "1993-05-11 12:00:00.00 timeset long=4320150 c=-2 name=NET\n", "coded"},
-      {"", "1993-05-10 12:59:59.99 timeset long=4679999 c=50 name=NET\n", "< 1 hour"},
+      {"", "1993-05-11 12:00:00.00 timeset long=4320150 c=-6 name=NET\n", "coded"},
+      {"", "1993-05-10 12:59:59.99 timeset long=4679999 c=50 name=NET\n", "short"},
+      {"", "1993-05-10 13:00:00.00 timeset long=4680150 c=50 name=NET\n", ""},
       {"", "1993-05-09 12:00:00.00" + ahead, "backward"},
-      {"1993-05-10 18:00:00.00 disabled\n1993-05-10 19:00:00.00 enabled\n",
-       "1993-05-11 12:00:00.00" + ahead, "disabled"},
-      {"1993-05-10 18:00:00.00 dateset\n", "1993-05-11 12:00:00.00" + ahead, "date set"},
-      {"1993-05-10 18:00:00.00 kind=7\n", "1993-05-11 12:00:00.00" + ahead, "unknown"},
-      {"1993-05-10 18:00:00.00 killed month=0\n", "1993-05-11 12:00:00.00" + ahead, "bad time"},
-      {"1993-05-10 18:00:00.00 timeset month=0 c=50\n", "1993-05-11 12:00:00.00" + ahead,
-       "bad time"},
+      {"", "1994-05-11 12:00:00.00" + ahead, ""},  // 366 days
+      {"", "1994-05-11 12:00:00.01" + ahead, "too-long"},
+      {"1993-05-10 18:00:00.00 disabled\n1993-05-10 19:00:00.00 enabled\n", later, "disabled"},
+      {"1993-05-10 18:00:00.00 dateset\n", later, "date-set"},
+      {"1993-05-10 18:00:00.00 kind=7\n", later, "unknown"},
+      {"1993-05-10 18:00:00.00 killed month=0\n", later, "bad-time"},
+      {"1993-05-10 18:00:00.00 timeset month=0 c=50\n", later, "bad-time"},
+      // Sets whose clock value is no time of day or whose code is neither a code nor a percentage.
+      {"1993-05-10 18:00:00.00 timeset long=8640000 c=50\n", later, "bad-set"},
+      {"1993-05-10 18:00:00.00 timeset long=-1 c=50\n", later, "bad-set"},
+      {"1993-05-10 18:00:00.00 timeset long=100 c=101\n", later, "bad-set"},
+      {"1993-05-10 18:00:00.00 timeset long=100 c=-7\n", later, "bad-set"},
+      {"1993-05-10 18:00:00.00 killed\n1993-05-10 17:00:00.00 killed\n", later, "time-back"},
+      // The later set goes back past the record before it, not past the first set.
+      {"1993-05-11 18:00:00.00 killed\n", later, "time-back"},
+      // The first reason between the sets is the one given.
+      {"1993-05-10 18:00:00.00 dateset\n1993-05-10 19:00:00.00 kind=7\n", later, "date-set"},
   };
   for (const Case& c : cases) {
     Account a(first + c.between + c.second);
     ASSERT_EQ(a.account.intervals, 1) << c.between << c.second;
     const hosted::Interval& interval = a.account.latest.front();
-    EXPECT_STREQ(interval.unused == nullptr ? "used" : interval.unused,
-                 c.unused == nullptr ? "used" : c.unused)
-        << c.between << c.second;
-    EXPECT_EQ(a.account.used, c.unused == nullptr ? 1 : 0);
-    if (c.unused == nullptr) {
-      EXPECT_DOUBLE_EQ(interval.rate(), 1.5);
+    EXPECT_STREQ(hosted::reasonName(interval.reason), c.reason) << c.between << c.second;
+    const bool used = *c.reason == 0;
+    EXPECT_EQ(a.account.used, used ? 1 : 0) << c.between << c.second;
+    if (used) {
+      EXPECT_NEAR(interval.rate() * interval.days(), 1.5, 1e-6);
+      EXPECT_EQ(a.account.figures.n, 1);
     }
   }
   // Disabled before the first set and not enabled again: the corrector was off throughout.
-  Account off("1993-05-10 08:00:00.00 disabled\n" + first + "1993-05-11 12:00:00.00" + ahead);
+  Account off("1993-05-10 08:00:00.00 disabled\n" + first + later);
   ASSERT_EQ(off.account.intervals, 1);
-  EXPECT_STREQ(off.account.latest.front().unused, "disabled");
+  EXPECT_EQ(off.account.latest.front().reason, hosted::Reason::Disabled);
+  EXPECT_EQ(off.account.badSets, 0);
+  // A bad set is counted, does not end an interval, and leaves the corrections as they were.
+  Account bad(first + "1993-05-10 18:00:00.00 timeset long=100 c=101 b=999 a=999\n" + later);
+  EXPECT_EQ(bad.account.badSets, 1);
+  EXPECT_EQ(bad.account.warm, "+0.00");
+}
+
+// A log of daily sets with the given errors (one a day), set with 50 % warm.
+std::string dailySets(const std::vector<double>& errors) {
+  std::string text;
+  char line[128];
+  for (size_t i = 0; i <= errors.size(); ++i) {
+    const long clock = 4320000 + (i == 0 ? 0 : std::lround(errors[i - 1] * 100));
+    std::snprintf(line, sizeof line,
+                  "1993-%02zu-%02zu 12:00:00.00 timeset long=%ld c=50 name=NET\n", 1 + i / 28,
+                  1 + i % 28, clock);
+    text += line;
+  }
+  return text;
+}
+
+TEST(DriftAccount, OutliersAreCutByScaledMadAndOneSecondADay) {
+  struct Case {
+    std::vector<double> errors;
+    int64_t outliers;
+  };
+  const Case cases[] = {
+      // Four intervals: too few to look for outliers.
+      {{1, 1, 1, 50}, 0},
+      // Five, one far off: cut; the rest agree exactly (MAD 0), so a hair off is not cut.
+      {{1, 1, 1, 1, 50}, 1},
+      {{1, 1, 1, 1, 1.9}, 0},  // within 1 s/day of the median
+      {{1, 1, 1, 1, 2.1}, 1},
+      // Median 1.2, MAD 0.2 (5 scaled MADs 1.48): 1.4 s/day off stays, 1.6 s/day off goes.
+      {{1, 1.2, 1, 1.2, 1, 1.2, 2.6}, 0},
+      {{1, 1.2, 1, 1.2, 1, 1.2, 2.8}, 1},
+  };
+  for (const Case& c : cases) {
+    Account a(dailySets(c.errors));
+    EXPECT_EQ(a.account.outliers, c.outliers) << c.errors.back();
+    EXPECT_EQ(a.account.figures.n, static_cast<int64_t>(c.errors.size()) - c.outliers);
+    if (c.outliers == 1) {
+      EXPECT_EQ(a.account.latest.back().reason, hosted::Reason::Outlier);
+      // The headline is of the others alone.
+      double sum = 0;
+      for (size_t i = 0; i + 1 < c.errors.size(); ++i)
+        sum += c.errors[i];
+      EXPECT_NEAR(a.account.figures.rate, sum / static_cast<double>(c.errors.size() - 1), 1e-5);
+    }
+  }
 }
 
 TEST(Thinned, AllMarksWhileFewThenEachBucketsExtremes) {
@@ -250,7 +315,7 @@ TEST(DriftSummary, TheHeadlineIsTheSumOfErrorsOverTheSumOfDays) {
 TEST(DriftSummary, NoUsedIntervalGivesNoRate) {
   const std::vector<std::string> lines = summaryOf(
       "1993-05-10 12:00:00.00 timeset long=4320000 c=-2 name=NET\n"
-      "1993-05-11 12:00:00.00 timeset long=4320100 c=-1 name=NET\n"
+      "1993-05-11 12:00:00.00 timeset long=4320100 c=-3 name=NET\n"
       "1993-05-12 12:00:00.00 kind=77\n");
   EXPECT_TRUE(hasLine(lines, "Residual drift: none (0 of 1 intervals)"));
   for (const std::string& line : lines)
