@@ -95,6 +95,59 @@ std::optional<int64_t> timeOf(const LogRecord& r) {
          r.minute * 6000 + r.second * 100 + r.hundredths;
 }
 
+std::optional<int64_t> parseTime(std::string_view text) {
+  size_t at = 0;
+  // `digits` decimal digits, exactly.
+  const auto number = [&](size_t digits) -> std::optional<int> {
+    if (text.size() - at < digits) return std::nullopt;
+    int n = 0;
+    for (size_t i = 0; i < digits; ++i) {
+      const char c = text[at + i];
+      if (c < '0' || c > '9') return std::nullopt;
+      n = n * 10 + (c - '0');
+    }
+    at += digits;
+    return n;
+  };
+  const auto expect = [&](char c) {
+    if (at >= text.size() || text[at] != c) return false;
+    ++at;
+    return true;
+  };
+  driftlog::LogRecord r;
+  const std::optional<int> year = number(4);
+  if (!year || !expect('-')) return std::nullopt;
+  const std::optional<int> month = number(2);
+  if (!month || !expect('-')) return std::nullopt;
+  const std::optional<int> day = number(2);
+  if (!day) return std::nullopt;
+  r.year = static_cast<int16_t>(*year);
+  r.month = static_cast<int16_t>(*month);
+  r.day = static_cast<int16_t>(*day);
+  r.hour = r.minute = r.second = r.hundredths = 0;
+  if (at < text.size()) {
+    if (!expect('T') && !expect(' ')) return std::nullopt;
+    const std::optional<int> hour = number(2);
+    if (!hour || !expect(':')) return std::nullopt;
+    const std::optional<int> minute = number(2);
+    if (!minute) return std::nullopt;
+    r.hour = static_cast<int16_t>(*hour);
+    r.minute = static_cast<int16_t>(*minute);
+    if (expect(':')) {
+      const std::optional<int> second = number(2);
+      if (!second) return std::nullopt;
+      r.second = static_cast<int16_t>(*second);
+      if (expect('.')) {
+        const std::optional<int> cents = number(2);
+        if (!cents) return std::nullopt;
+        r.hundredths = static_cast<int16_t>(*cents);
+      }
+    }
+    if (at != text.size()) return std::nullopt;
+  }
+  return timeOf(r);
+}
+
 std::string timeText(int64_t time, char separator, bool seconds, bool hundredths) {
   const Date d = dateOf(floorDiv(time, hundredthsPerDay));
   const int64_t inDay = time - floorDiv(time, hundredthsPerDay) * hundredthsPerDay;
@@ -282,7 +335,7 @@ DriftAccount::~DriftAccount() {
 }
 
 void DriftAccount::add(int64_t number, const LogRecord& r) {
-  records = number;
+  ++records;
   const Kind kind = kindOf(r);
   ++byKind[static_cast<int>(kind)];
   const std::optional<int64_t> time = timeOf(r);

@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -27,6 +28,10 @@ std::optional<int64_t> timeOf(const driftlog::LogRecord& record);
 // out when `hundredths` is false and the seconds too with `seconds` false.
 std::string timeText(int64_t time, char separator = 'T', bool seconds = true,
                      bool hundredths = true);
+
+// A time as --since and --until take it: an ISO 8601 date ("1993-05-17") or date and time
+// ("1993-05-17T14:03", ":22" and ".45" optional; a blank for the "T" too), local as logged.
+std::optional<int64_t> parseTime(std::string_view text);
 
 // The record's kind in the export: init-corrections, start-cool, ..., unknown.
 enum class Kind : uint8_t {
@@ -178,7 +183,7 @@ struct DriftAccount {
   void finish();
 
   console::Console& scratch;
-  int64_t records = 0;
+  int64_t records = 0;  // the records read (all, or those in the --since/--until window)
   int64_t trailingBytes = 0;
   std::array<int64_t, kindCount> byKind{};
   int64_t badTimes = 0;

@@ -5,6 +5,7 @@
 #include "console/files.h"
 #include "console/runtime.h"
 #include "driftlog/driftlog.h"
+#include "platform/hosted/batch/drift.h"
 
 namespace hosted {
 
@@ -22,15 +23,28 @@ struct ConsoleError {
   throw ConsoleError{con.currentError};
 }
 
+std::optional<int64_t> windowSince, windowUntil;
+
 void reportLogError(const char* what, int length) {
   std::fprintf(stderr, "driftlog: DRIFTFIX.LOG: %.*s\n", length, what);
 }
 
 }  // namespace
 
+void setRecordWindow(std::optional<int64_t> since, std::optional<int64_t> until) {
+  windowSince = since;
+  windowUntil = until;
+}
+
+bool LogRecords::inWindow(driftlog::RecordBytes bytes) {
+  const std::optional<int64_t> time = timeOf(driftlog::decodeRecord(bytes));
+  return time && (!windowSince || *time >= *windowSince) && (!windowUntil || *time < *windowUntil);
+}
+
 LogRecords::LogRecords()
     : con_(quiet_.platform()),
-      piece_(static_cast<size_t>(driftlog::recordLength) * recordsPerRead) {
+      piece_(static_cast<size_t>(driftlog::recordLength) * recordsPerRead),
+      windowed_(windowSince.has_value() || windowUntil.has_value()) {
   console::setErrorTrap(con_, throwError);
 }
 

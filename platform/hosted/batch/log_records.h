@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -12,6 +13,11 @@
 #include "platform/hosted/batch/quiet_console.h"
 
 namespace hosted {
+
+// --since and --until: the batch modes read only the records whose real time stamps lie in
+// [since, until) (hundredths as timeOf counts them); a record with a bad time stamp is then
+// left out too. Set once, before the log is read.
+void setRecordWindow(std::optional<int64_t> since, std::optional<int64_t> until);
 
 class LogRecords {
  public:
@@ -40,6 +46,7 @@ class LogRecords {
       for (size_t i = 0; i < records; ++i) {
         const driftlog::RecordBytes bytes(piece.data() + i * driftlog::recordLength,
                                           driftlog::recordLength);
+        if (windowed_ && !inWindow(bytes)) continue;
         if (!each(first + static_cast<int64_t>(i), bytes)) return false;
       }
       return true;
@@ -50,10 +57,13 @@ class LogRecords {
   // Gives `each` the records in pieces: the number of a piece's first record and its bytes.
   bool forEachPiece(const std::function<bool(int64_t, std::span<const console::Byte>)>& each);
 
+  static bool inWindow(driftlog::RecordBytes bytes);
+
   QuietPlatform quiet_;
   console::Console con_;
   int64_t count_ = 0;
   std::vector<console::Byte> piece_;
+  bool windowed_ = false;
 };
 
 }  // namespace hosted

@@ -1,9 +1,15 @@
 // The driftlog process: the log viewer on the hosted platform.
+#include <cstdint>
 #include <cstdio>
+#include <new>
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "driftlog/driftlog.h"
 #include "platform/hosted/batch/batch.h"
+#include "platform/hosted/batch/drift.h"
+#include "platform/hosted/batch/log_records.h"
 #include "platform/hosted/process/hosted.h"
 #include "platform/hosted/process/options.h"
 
@@ -45,14 +51,30 @@ constexpr const char* usage =
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  hosted::openStandardDescriptors();
+namespace {
+
+int run(int argc, char** argv) {
   const std::string version = hosted::versionText("driftlog");
   const hosted::ProgramInfo info{"driftlog", usage, version.c_str()};
   const hosted::ParsedOptions parsed = hosted::parseOptions(info.name, argc, argv, 1);
   if (!parsed.error.empty()) return hosted::usageError(info.name, parsed.error);
   const hosted::Options& options = parsed.options;
   if (options.answer != hosted::Options::Answer::None) return hosted::answer(info, options.answer);
+  if (options.since || options.until) {
+    if (options.mode == hosted::Mode::Viewer)
+      return hosted::usageError(info.name, "--since and --until are for the batch modes");
+    std::optional<int64_t> since, until;
+    for (const auto& [option, text, time] :
+         {std::tuple{"--since", &options.since, &since}, {"--until", &options.until, &until}}) {
+      if (!*text) continue;
+      *time = hosted::parseTime(**text);
+      if (!*time) {
+        return hosted::usageError(info.name, std::string("invalid time for ") + option + ": '" +
+                                                 **text + "' (YYYY-MM-DD or YYYY-MM-DDTHH:MM)");
+      }
+    }
+    hosted::setRecordWindow(since, until);
+  }
   switch (options.mode) {
     case hosted::Mode::Text:
       return hosted::writeLogText(stdout);
@@ -63,11 +85,24 @@ int main(int argc, char** argv) {
     case hosted::Mode::Chart:
       return hosted::writeDriftChart(stdout);
     case hosted::Mode::Intervals:
+      return hosted::writeDriftIntervals(stdout);
     case hosted::Mode::Json:
-      return hosted::usageError(info.name, "this mode is not built yet");
+      return hosted::writeDriftJson(stdout);
     default:
       // Only keys change the viewer's screen.
       return hosted::runHosted(info, [](console::Console& con) { driftlog::driftlogMain(con); },
                                {.untilChange = [] { return std::chrono::microseconds::max(); }});
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  hosted::openStandardDescriptors();
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("driftlog: out of memory\n", stderr);
+    return 1;
   }
 }
