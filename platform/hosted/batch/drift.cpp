@@ -490,12 +490,14 @@ void DriftAccount::addToSample(double rate) {
   // Every sampleStride_-th rate; when the sample is full, every other one of it goes and the
   // stride doubles, so the sample stays spread evenly over the log.
   if (sampleSeen_++ % sampleStride_ != 0) return;
+  if (sample_.empty()) sample_.reserve(1024);
   sample_.push_back(rate);
-  if (sample_.size() < 2 * sampleLimit) return;
+  if (sample_.size() <= sampleLimit) return;
   sampled = true;
-  for (size_t i = 0; i < sampleLimit; ++i)
+  const size_t kept = (sample_.size() + 1) / 2;
+  for (size_t i = 0; i < kept; ++i)
     sample_[i] = sample_[2 * i];
-  sample_.resize(sampleLimit);
+  sample_.resize(kept);
   sampleStride_ *= 2;
 }
 
@@ -545,12 +547,17 @@ bool DriftAccount::isOutlier(double rate) const {
 
 void DriftAccount::setCorrections(int64_t number, std::optional<int64_t> time,
                                   console::Value warmValue, console::Value coolValue) {
-  std::string warmText = signedText(scratch, warmValue);
-  std::string coolText = signedText(scratch, coolValue);
   if (time) {
     warmCorrections.add(ValueMark{number, *time, plotted(warmValue)}, plotted(warmValue));
     coolCorrections.add(ValueMark{number, *time, plotted(coolValue)}, plotted(coolValue));
   }
+  // The same values as before give the same text: no need to format them again.
+  const std::array<double, 4> raw{static_cast<double>(warmValue.kind), plotted(warmValue),
+                                  static_cast<double>(coolValue.kind), plotted(coolValue)};
+  if (correctionsRecord > 0 && raw == lastCorrections_) return;
+  lastCorrections_ = raw;
+  std::string warmText = signedText(scratch, warmValue);
+  std::string coolText = signedText(scratch, coolValue);
   if (warmText == warm && coolText == cool) return;
   warm = std::move(warmText);
   cool = std::move(coolText);

@@ -259,6 +259,7 @@ struct DriftAccount {
   std::optional<LastSet> lastSet_;
   Reason blocker_ = Reason::Used;  // the first record since lastSet_ that spoils an interval
   int64_t disabledRecord_ = 0;
+  std::array<double, 4> lastCorrections_{};
   std::vector<double> sample_;
   int64_t sampleStride_ = 1, sampleSeen_ = 0;
   std::FILE* store_ = nullptr;

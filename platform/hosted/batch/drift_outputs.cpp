@@ -107,12 +107,12 @@ Json summaryJson(DriftAccount& a) {
       {"spells", a.disabledSpells},
       {"hours", shown(a, static_cast<double>(a.disabledHundredths) / 360000)},
       {"still_disabled_since", a.disabledOpen ? timeOrNull(a.disabledSince) : Json(nullptr)}};
-  j["inactivity"] = {{"records", a.inactivityRecords},
-                     {"hours", shown(a, a.inactiveHours)},
-                     {"longest_hours", a.inactivityRecords > 0
-                                           ? shown(a, static_cast<double>(a.longestInactivity))
-                                           : Json(nullptr)},
-                     {"odd_values", a.oddInactivity}};
+  j["inactivity"] = {
+      {"records", a.inactivityRecords},
+      {"hours", shown(a, a.inactiveHours)},
+      {"longest_hours", a.inactivityRecords > 0 ? shown(a, static_cast<double>(a.longestInactivity))
+                                                : Json(nullptr)},
+      {"odd_values", a.oddInactivity}};
 
   const DriftFigures& f = a.figures;
   Json drift;
@@ -185,8 +185,8 @@ int writeDriftIntervals(std::FILE* out) {
   read = account.forEachInterval([&](const Interval& i) {
     if (buffer.failed()) return;
     const double days = i.days();
-    row = std::to_string(i.fromRecord) + ',' + std::to_string(i.toRecord) + ',' +
-          timeText(i.from) + ',' + timeText(i.to) + ',' + decimals(days, 6) + ',' +
+    row = std::to_string(i.fromRecord) + ',' + std::to_string(i.toRecord) + ',' + timeText(i.from) +
+          ',' + timeText(i.to) + ',' + decimals(days, 6) + ',' +
           numberText(account.scratch, Value::singleValue(i.error)) + ',' +
           (days > 0 ? decimals(i.rate(), 6) : std::string()) + ',' +
           (i.percent >= 0 ? std::to_string(i.percent) : std::string()) + ',' +

@@ -57,9 +57,9 @@ TEST(LogCsv, EveryColumnOfEveryKind) {
       {"timeset long=5060000 a=-25 b=150 c=75 name=CLOCK",
        "7," + iso + ",time-set,CLOCK,14:03:20.00,-2.45,,75,1.50,-0.25,,,,"},
       {"timeset long=5060000 a=-25 b=150 c=-2 name=CLOCK",
-       "7," + iso + ",time-set,CLOCK,14:03:20.00,-2.45,first-time-set,,,,,,,"},
+       "7," + iso + ",time-set,CLOCK,14:03:20.00,-2.45,first-time-set,,1.50,-0.25,,,,"},
       {"timeset long=5060000 c=-6 name=W",
-       "7," + iso + ",time-set,W,14:03:20.00,-2.45,first-set-after-windows,,,,,,,"},
+       "7," + iso + ",time-set,W,14:03:20.00,-2.45,first-set-after-windows,,0.00,0.00,,,,"},
       {"timeset long=5060000 c=-7 name=W",
        "7," + iso + ",time-set,W,14:03:20.00,-2.45,,-7,0.00,0.00,,,,"},
       // Too wide for the screen's fields: written whole, without the overflow mark.
