@@ -340,3 +340,104 @@ TEST(DriftSummary, OddRecordsKeepEveryLineShort) {
 }
 
 }  // namespace
+
+namespace {
+
+// The line that begins with `start`, or "" when none does.
+std::string lineStarting(const std::vector<std::string>& lines, const std::string& start) {
+  for (const std::string& l : lines) {
+    if (l.rfind(start, 0) == 0) return l;
+  }
+  return "";
+}
+
+TEST(DriftSummary, TheSmallFigures) {
+  // The clock went back (a 1980 record), a negative inactivity, corrections on a record with a
+  // bad time stamp, and a disabled spell still open at the end.
+  const std::vector<std::string> lines = summaryOf(
+      "1993-05-10 12:00:00.00 init a=100 long=200\n"
+      "1993-05-10 13:00:00.00 cool c=-180\n"
+      "1980-01-01 00:00:00.00 killed\n"
+      "1993-05-11 12:00:00.00 enabled c=360\n"
+      "1993-05-11 12:00:00.00 init a=900 long=900 month=0\n"
+      "1993-05-12 12:00:00.00 disabled\n"
+      "1993-05-13 00:00:00.00 killed\n");
+  EXPECT_EQ(lineStarting(lines, "Span"),
+            "Span               : 1980-01-01 00:00 to 1993-05-13 00:00 (4881.00 days)");
+  EXPECT_EQ(lineStarting(lines, "Time going back"), "Time going back    : 1 record");
+  EXPECT_EQ(lineStarting(lines, "Corrections now"), "Corrections now    : warm +1.00, cool +2.00");
+  EXPECT_EQ(lineStarting(lines, "Inactivity"), "Inactivity         : 2.00 hours in 1 record");
+  EXPECT_EQ(lineStarting(lines, "  odd values"),
+            "  odd values       : 1 record (negative, not summed)");
+  EXPECT_EQ(lineStarting(lines, "Disabled"), "Disabled           : 1 spell, 12.00 hours in all");
+  EXPECT_EQ(lineStarting(lines, "  still disabled"),
+            "  still disabled   : since 1993-05-12 12:00:00.00 (counted to 1993-05-13 00:00)");
+}
+
+TEST(DriftSummary, AnEmptyLogHasNoEmptyHeading) {
+  const std::vector<std::string> lines = summaryOf("");
+  EXPECT_EQ(lineStarting(lines, "Records by kind"), "");
+  EXPECT_EQ(lineStarting(lines, "Records "), "Records            : 0");
+  EXPECT_TRUE(hasLine(lines, "No intervals: fewer than two time sets with a real time stamp."));
+}
+
+TEST(DriftSummary, TheHeadlineItsIntervalAndWarmAndCool) {
+  // Errors of 1.0, 2.0 and 1.5 s over a day each: 1.50 s/day, residuals -0.5, 0.5, 0 with 2
+  // degrees of freedom: s = 0.5, the standard error 0.5 / sqrt(3), t(2) = 4.303.
+  const std::vector<std::string> three = summaryOf(dailySets({1.0, 2.0, 1.5}));
+  EXPECT_TRUE(hasLine(three, "Residual drift: +1.50 s/day over 3.00 days (3 of 3 intervals)"));
+  EXPECT_TRUE(hasLine(three, "Confidence (95 %)  : +0.26 to +2.74 s/day"));
+  EXPECT_TRUE(hasLine(three,
+                      "Warm and cool      : not separable (the warm shares spread under "
+                      "5 points)"));
+  EXPECT_TRUE(
+      hasLine(summaryOf(dailySets({1.0})), "Confidence (95 %)  : not known (one interval)"));
+  // Warm 1 s/day and cool 4 s/day, set at 20, 50 and 80 % warm: recovered exactly.
+  const std::vector<std::string> apart = summaryOf(
+      "1993-05-01 12:00:00.00 timeset long=4320000 c=-2 name=NET\n"
+      "1993-05-02 12:00:00.00 timeset long=4320340 c=20 name=NET\n"
+      "1993-05-04 12:00:00.00 timeset long=4320500 c=50 name=GPS\n"
+      "1993-05-05 12:00:00.00 timeset long=4320160 c=80 name=NET\n"
+      "1993-05-06 12:00:00.00 timeset long=4320250 c=50 name=NET\n");
+  EXPECT_TRUE(hasLine(apart, "Warm drift         : +1.00 s/day (95 %: +1.00 to +1.00)"));
+  EXPECT_TRUE(hasLine(apart, "Cool drift         : +4.00 s/day (95 %: +4.00 to +4.00)"));
+  EXPECT_TRUE(hasLine(apart, "  NET              : +2.50 s/day over 3.00 days (3 intervals)"));
+  EXPECT_TRUE(hasLine(apart, "  GPS              : +2.50 s/day over 2.00 days (1 interval)"));
+  const std::vector<std::string> two = summaryOf(dailySets({1.0, 2.0}));
+  EXPECT_TRUE(hasLine(two,
+                      "Warm and cool      : not separable (fewer than 3 intervals with a "
+                      "percentage)"));
+}
+
+TEST(DriftSummary, TheTableWidensForWideValues) {
+  const std::vector<std::string> lines = summaryOf(
+      "1993-05-01 12:00:00.00 timeset long=4320000 c=50 name=NET\n"
+      "1993-05-01 13:00:00.00 timeset long=8639999 c=50 name=NET\n"
+      "1993-05-02 13:00:00.00 timeset long=4680150 c=50 name=NET\n");
+  const std::string wide = lineStarting(lines, "1993-05-01 12:00");
+  const std::string narrow = lineStarting(lines, "1993-05-01 13:00");
+  ASSERT_FALSE(wide.empty());
+  EXPECT_NE(wide.find(" +39599.99 +950399.72  yes"), std::string::npos) << wide;
+  // The columns line up: each row's Used column where the header's is.
+  EXPECT_EQ(wide.rfind("  yes"), narrow.rfind("  yes"));
+  EXPECT_EQ(lineStarting(lines, "From").rfind("Used"), wide.rfind("yes"));
+}
+
+TEST(ParseTime, DatesAndTimesAsTheOptionsTakeThem) {
+  EXPECT_EQ(hosted::parseTime("1993-05-17"), hosted::timeOf([] {
+              driftlog::LogRecord r;
+              r.year = 1993;
+              r.month = 5;
+              r.day = 17;
+              return r;
+            }()));
+  for (const char* good : {"1993-05-17T14:03", "1993-05-17 14:03:22", "1993-05-17T14:03:22.45"})
+    EXPECT_TRUE(hosted::parseTime(good).has_value()) << good;
+  EXPECT_EQ(*hosted::parseTime("1993-05-17T14:03:22.45") - *hosted::parseTime("1993-05-17"),
+            int64_t{14 * 360000 + 3 * 6000 + 2245});
+  for (const char* bad : {"", "1993-5-17", "1993-02-29", "1993-05-17T", "1993-05-17T24:00",
+                          "1993-05-17T14", "1993-05-17T14:03:22.4", "1993-05-17x", "17.05.1993"})
+    EXPECT_FALSE(hosted::parseTime(bad).has_value()) << bad;
+}
+
+}  // namespace
