@@ -275,12 +275,23 @@ void Thinned<Mark>::add(const Mark& mark, double value) {
 template <class Mark>
 void Thinned<Mark>::addToBucket(const Slot& slot) {
   const int64_t key = floorDiv(timeOfMark(slot.mark) - origin_, width_);
-  const auto [at, isNew] = buckets_.try_emplace(key, Bucket{slot, slot});
+  Bucket fresh;
+  fresh.low = fresh.high = slot;
+  const auto [at, isNew] = buckets_.try_emplace(key, fresh);
+  Bucket& b = at->second;
   if (!isNew) {
-    Bucket& b = at->second;
     if (slot.value < b.low.value) b.low = slot;
     if (slot.value > b.high.value) b.high = slot;
   }
+  // An even sample of the bucket's marks (reservoir sampling with a fixed sequence).
+  if (b.pooled < poolSize) {
+    b.pool[b.pooled++] = slot;
+  } else {
+    const uint32_t pick =
+        static_cast<uint32_t>((uint64_t{b.seen} * 2654435761u) >> 7) % (b.seen + 1);
+    if (pick < poolSize) b.pool[pick] = slot;
+  }
+  ++b.seen;
   while (buckets_.size() > limit_ / 2)
     widen();
 }
@@ -291,25 +302,46 @@ void Thinned<Mark>::widen() {
   std::map<int64_t, Bucket> wider;
   for (const auto& [key, b] : buckets_) {
     const auto [at, isNew] = wider.try_emplace(floorDiv(key, 2), b);
-    if (!isNew) {
-      Bucket& w = at->second;
-      if (b.low.value < w.low.value) w.low = b.low;
-      if (b.high.value > w.high.value) w.high = b.high;
+    if (isNew) continue;
+    Bucket& w = at->second;
+    if (b.low.value < w.low.value) w.low = b.low;
+    if (b.high.value > w.high.value) w.high = b.high;
+    // The two samples taken in turns, each in proportion to the marks behind it.
+    std::array<Slot, poolSize> pool;
+    size_t n = 0, i = 0, j = 0;
+    const double share = static_cast<double>(w.seen) / (w.seen + b.seen);
+    while (n < poolSize && (i < w.pooled || j < b.pooled)) {
+      const bool fromW = j >= b.pooled ||
+                         (i < w.pooled && static_cast<double>(i) <= share * static_cast<double>(n));
+      pool[n++] = fromW ? w.pool[i++] : b.pool[j++];
     }
+    w.pool = pool;
+    w.pooled = static_cast<uint8_t>(n);
+    w.seen += b.seen;
   }
   buckets_.swap(wider);
 }
 
 template <class Mark>
-std::vector<Mark> Thinned<Mark>::marks() const {
+std::vector<Mark> Thinned<Mark>::marks(const std::function<bool(double)>& inside) const {
   std::vector<Mark> out;
   if (!bucketed_) {
     for (const Slot& s : all_)
       out.push_back(s.mark);
   } else {
     for (const auto& [key, b] : buckets_) {
-      out.push_back(b.low.mark);
-      if (b.high.mark.record != b.low.mark.record) out.push_back(b.high.mark);
+      std::array<const Slot*, poolSize> sorted;
+      for (size_t i = 0; i < b.pooled; ++i)
+        sorted[i] = &b.pool[i];
+      std::sort(sorted.begin(), sorted.begin() + b.pooled,
+                [](const Slot* x, const Slot* y) { return x->value < y->value; });
+      const Slot& typical = *sorted[b.pooled / 2];
+      out.push_back(typical.mark);
+      for (const Slot* extreme : {&b.low, &b.high}) {
+        if (extreme->mark.record == typical.mark.record) continue;
+        if (extreme == &b.high && b.high.mark.record == b.low.mark.record) continue;
+        if (!inside || inside(extreme->value)) out.push_back(extreme->mark);
+      }
     }
   }
   std::stable_sort(out.begin(), out.end(),
@@ -629,8 +661,17 @@ void DriftAccount::finish() {
     figures.errorSum += error;
     if (first || rate < figures.lowRate) figures.lowRate = rate;
     if (first || rate > figures.highRate) figures.highRate = rate;
+    if (first || error < figures.lowError) figures.lowError = error;
+    if (first || error > figures.highError) figures.highError = error;
     first = false;
     if (interval.percent >= 0) {
+      DriftFigures::ByPercent& at = figures.byPercent[static_cast<size_t>(interval.percent)];
+      if (at.n == 0 || rate < at.low) at.low = rate;
+      if (at.n == 0 || rate > at.high) at.high = rate;
+      const size_t slot = at.n < 5 ? static_cast<size_t>(at.n)
+                                   : static_cast<size_t>((at.n * 2654435761u >> 7) % (at.n + 1));
+      if (slot < 5) at.sample[slot] = rate;
+      ++at.n;
       const double p = interval.percent / 100.0;
       const double a = d * p, b = d * (1 - p);
       s.aa += a * a / d;

@@ -108,6 +108,15 @@ struct DriftFigures {
   double rate = 0;               // errorSum / daysSum
   std::optional<Bounds> bounds;  // none with one interval
   double lowRate = 0, highRate = 0;
+  double lowError = 0, highError = 0;  // the later sets' errors
+  // The used intervals with a percentage by it, for the chart: how many, their rates' range
+  // and an even sample of their rates.
+  struct ByPercent {
+    int64_t n = 0;
+    double low = 0, high = 0;
+    std::array<double, 5> sample{};
+  };
+  std::array<ByPercent, 101> byPercent{};
   // Warm and cool apart, from the intervals with a percentage; `why` says why not.
   int64_t withPercent = 0;
   double percentSpread = 0;  // the percentages' day-weighted standard deviation
@@ -148,23 +157,29 @@ struct Span {
 };
 
 // Points of one kind for the chart, kept to a bounded number: all of them while they are few,
-// then per time bucket the two with the lowest and the highest value (buckets widen as the
-// log's time range grows).
+// then per time bucket the one typical of it (the median of a small even sample of its marks)
+// and its lowest and highest (buckets widen as the log's time range grows).
 template <class Mark>
 class Thinned {
  public:
   explicit Thinned(size_t limit) : limit_(limit) {}
   void add(const Mark& mark, double value);
-  // The kept marks in time order.
-  std::vector<Mark> marks() const;
+  // The kept marks in time order: all while they are few; else each bucket's typical mark, and
+  // its extremes where `inside` takes their values (all of them without `inside`).
+  std::vector<Mark> marks(const std::function<bool(double)>& inside = nullptr) const;
+  bool thinned() const { return bucketed_; }
 
  private:
   struct Slot {
     Mark mark;
     double value;
   };
+  static constexpr size_t poolSize = 7;
   struct Bucket {
     Slot low, high;
+    std::array<Slot, poolSize> pool;
+    uint32_t seen = 0;
+    uint8_t pooled = 0;
   };
   void addToBucket(const Slot& slot);
   void widen();
@@ -183,6 +198,7 @@ struct DriftAccount {
   void finish();
 
   console::Console& scratch;
+  std::string logName = "DRIFTFIX.LOG";  // as the chart's title names the log
   int64_t records = 0;  // the records read (all, or those in the --since/--until window)
   int64_t trailingBytes = 0;
   std::array<int64_t, kindCount> byKind{};

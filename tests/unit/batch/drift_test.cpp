@@ -259,7 +259,7 @@ TEST(DriftAccount, OutliersAreCutByScaledMadAndOneSecondADay) {
   }
 }
 
-TEST(Thinned, AllMarksWhileFewThenEachBucketsExtremes) {
+TEST(Thinned, AllMarksWhileFewThenEachBucketsTypicalMarkAndExtremes) {
   hosted::Thinned<hosted::ValueMark> few(100);
   for (int i = 0; i < 100; ++i)
     few.add(hosted::ValueMark{i + 1, int64_t{1000} * (99 - i), i % 7 * 1.0}, i % 7 * 1.0);
@@ -284,6 +284,22 @@ TEST(Thinned, AllMarksWhileFewThenEachBucketsExtremes) {
     }
   }
   EXPECT_TRUE(high && low);
+  // With the axis of the typical values, the spikes go; each bucket keeps a typical mark.
+  const std::vector<hosted::ValueMark> typical =
+      many.marks([](double v) { return v >= 0 && v <= 0.9; });
+  EXPECT_GE(typical.size(), 40u);
+  for (const hosted::ValueMark& m : typical)
+    EXPECT_TRUE(m.value >= 0 && m.value <= 0.9) << m.record;
+  // A band of typical values with rare spikes: the typical marks come from the band.
+  hosted::Thinned<hosted::ValueMark> band(100);
+  for (int i = 0; i < 100000; ++i) {
+    const double v = i % 50 == 0 ? 100.0 : 1.0 + (i % 3) * 0.01;
+    band.add(hosted::ValueMark{i + 1, int64_t{i} * 100, v}, v);
+  }
+  int spikes = 0;
+  for (const hosted::ValueMark& m : band.marks([](double v) { return v < 10; }))
+    spikes += m.value > 10 ? 1 : 0;
+  EXPECT_EQ(spikes, 0);
 }
 
 // The summary lines of the log that `description` describes.
