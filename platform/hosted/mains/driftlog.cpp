@@ -16,7 +16,9 @@
 namespace {
 
 constexpr const char* usage =
-    "Usage: driftlog [--text | --csv | --summary | --chart | --help | --version]\n"
+    "Usage: driftlog [--text | --csv | --summary | --intervals | --json | --chart]\n"
+    "                [--since TIME] [--until TIME]\n"
+    "   or: driftlog [--help | --version]\n"
     "\n"
     "Shows DRIFTFIX.LOG, the log of 27-byte records that the Driftfix clock\n"
     "corrector writes, from the current directory (the name is matched without\n"
@@ -41,7 +43,12 @@ constexpr const char* usage =
     "  --text      every entry as lines of text, first record to last, rows whole\n"
     "  --csv       every record as a CSV row (RFC 4180) of typed columns\n"
     "  --summary   a report of the clock: kinds, corrections, the drift in s/day\n"
+    "              with its 95 % interval, warm and cool apart, by program\n"
+    "  --intervals every interval between time sets as a CSV row, used or why not\n"
+    "  --json      the summary's figures as one JSON object\n"
     "  --chart     an XHTML page of SVG charts: the error, drift and corrections\n"
+    "  --since TIME, --until TIME   only the records from TIME on, or before it\n"
+    "              (1993-05-17 or 1993-05-17T14:03, local time as logged)\n"
     "For example:\n"
     "  driftlog --csv > drift.csv       a spreadsheet's or a script's table\n"
     "  driftlog --summary               how the clock is doing, on the terminal\n"
