@@ -445,6 +445,11 @@ void DriftAccount::add(int64_t number, const LogRecord& r) {
   }
 }
 
+void DriftAccount::skip(const LogRecord& r) {
+  if (lastSet_ && blocker_ == Reason::Used)
+    blocker_ = timeOf(r) ? Reason::TimeBack : Reason::BadTime;
+}
+
 void DriftAccount::addTimeSet(int64_t number, const LogRecord& r, std::optional<int64_t> time,
                               bool wentBack) {
   ++timeSets;

@@ -195,6 +195,8 @@ class Thinned {
 struct DriftAccount {
   explicit DriftAccount(console::Console& scratch);
   void add(int64_t number, const driftlog::LogRecord& record);
+  // A record that --since or --until leaves out: one between two sets spoils their interval.
+  void skip(const driftlog::LogRecord& record);
   void finish();
 
   console::Console& scratch;

@@ -174,6 +174,7 @@ void addDrift(std::vector<std::string>& lines, DriftAccount& a) {
 bool readAccount(LogRecords& log, DriftAccount& account) {
   account.trailingBytes =
       console::fileLength(log.console(), 1) - log.count() * driftlog::recordLength;
+  log.onSkipped = [&](driftlog::RecordBytes bytes) { account.skip(driftlog::decodeRecord(bytes)); };
   const bool read = log.forEach([&](int64_t number, driftlog::RecordBytes bytes) {
     account.add(number, driftlog::decodeRecord(bytes));
     return account.failure.empty();

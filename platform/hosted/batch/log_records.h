@@ -33,6 +33,9 @@ class LogRecords {
   // The records the log held when it was opened.
   int64_t count() const { return count_; }
 
+  // Called by forEach for each record that --since or --until leaves out, when set.
+  std::function<void(driftlog::RecordBytes)> onSkipped;
+
   // The console that the records' entries can be formatted on; nothing it draws is shown.
   console::Console& console() { return con_; }
 
@@ -46,7 +49,10 @@ class LogRecords {
       for (size_t i = 0; i < records; ++i) {
         const driftlog::RecordBytes bytes(piece.data() + i * driftlog::recordLength,
                                           driftlog::recordLength);
-        if (windowed_ && !inWindow(bytes)) continue;
+        if (windowed_ && !inWindow(bytes)) {
+          if (onSkipped) onSkipped(bytes);
+          continue;
+        }
         if (!each(first + static_cast<int64_t>(i), bytes)) return false;
       }
       return true;

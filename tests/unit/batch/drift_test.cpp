@@ -457,3 +457,26 @@ TEST(ParseTime, DatesAndTimesAsTheOptionsTakeThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DriftAccount, AWindowReadsItsRecordsAndTheOnesLeftOutStillSpoil) {
+  const std::string log =
+      "1993-05-01 12:00:00.00 timeset long=4320000 c=50 name=NET\n"
+      "1993-05-02 12:00:00.00 timeset long=4320100 c=50 name=NET\n"
+      "1993-05-03 12:00:00.00 killed month=0\n"
+      "1993-05-04 12:00:00.00 timeset long=4320100 c=50 name=NET\n"
+      "1993-05-05 12:00:00.00 timeset long=4320100 c=50 name=NET\n"
+      "1993-06-01 12:00:00.00 timeset long=4320100 c=50 name=NET\n";
+  hosted::setRecordWindow(hosted::parseTime("1993-05-02"), hosted::parseTime("1993-05-05T13:00"));
+  Account a(log);
+  hosted::setRecordWindow(std::nullopt, std::nullopt);
+  EXPECT_EQ(a.account.records, 3);
+  ASSERT_EQ(a.account.intervals, 2);
+  // The record with the bad time stamp is not read, but it lies between the sets.
+  EXPECT_EQ(a.account.latest[0].reason, hosted::Reason::BadTime);
+  EXPECT_EQ(a.account.latest[1].reason, hosted::Reason::Used);
+  EXPECT_EQ(*a.account.earliest, *hosted::parseTime("1993-05-02T12:00"));
+}
+
+}  // namespace
