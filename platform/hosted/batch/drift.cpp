@@ -149,19 +149,37 @@ std::optional<int64_t> parseTime(std::string_view text) {
 }
 
 std::string timeText(int64_t time, char separator, bool seconds, bool hundredths) {
-  const Date d = dateOf(floorDiv(time, hundredthsPerDay));
-  const int64_t inDay = time - floorDiv(time, hundredthsPerDay) * hundredthsPerDay;
-  const int hour = static_cast<int>(inDay / hundredthsPerHour);
-  const int minute = static_cast<int>(inDay / 6000 % 60);
-  const int second = static_cast<int>(inDay / 100 % 60);
-  const int cents = static_cast<int>(inDay % 100);
+  const int64_t dayIndex = floorDiv(time, hundredthsPerDay);
+  const Date d = dateOf(dayIndex);
+  const int64_t inDay = time - dayIndex * hundredthsPerDay;
+  // Written digit by digit: the interval CSV writes two of these a row.
   char text[32];
-  int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d", d.year, d.month, d.day,
-                        separator, hour, minute);
-  if (seconds) n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), ":%02d", second);
-  if (seconds && hundredths)
-    n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), ".%02d", cents);
-  return std::string(text, static_cast<size_t>(n));
+  char* out = text;
+  const auto put = [&](int64_t value, int digits) {
+    for (int i = digits - 1; i >= 0; --i) {
+      out[i] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+    out += digits;
+  };
+  put(d.year, 4);
+  *out++ = '-';
+  put(d.month, 2);
+  *out++ = '-';
+  put(d.day, 2);
+  *out++ = separator;
+  put(inDay / hundredthsPerHour, 2);
+  *out++ = ':';
+  put(inDay / 6000 % 60, 2);
+  if (seconds) {
+    *out++ = ':';
+    put(inDay / 100 % 60, 2);
+    if (hundredths) {
+      *out++ = '.';
+      put(inDay % 100, 2);
+    }
+  }
+  return std::string(text, out);
 }
 
 Kind kindOf(const LogRecord& r) {

@@ -1,5 +1,6 @@
 // driftlog --intervals (a CSV row per interval between time sets) and driftlog --json (the
 // summary's figures as one JSON object).
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -30,10 +31,11 @@ std::string csvField(const std::string& text) {
   return out + "\"";
 }
 
-std::string decimals(double v, int places) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", places, v);
-  return text;
+void appendDecimals(std::string& out, double v, int places) {
+  char text[400];
+  const std::to_chars_result r =
+      std::to_chars(text, text + sizeof text, v, std::chars_format::fixed, places);
+  out.append(text, r.ptr);
 }
 
 std::string nameOf(const std::array<console::Byte, 8>& name) {
@@ -185,13 +187,27 @@ int writeDriftIntervals(std::FILE* out) {
   read = account.forEachInterval([&](const Interval& i) {
     if (buffer.failed()) return;
     const double days = i.days();
-    row = std::to_string(i.fromRecord) + ',' + std::to_string(i.toRecord) + ',' + timeText(i.from) +
-          ',' + timeText(i.to) + ',' + decimals(days, 6) + ',' +
-          numberText(account.scratch, Value::singleValue(i.error)) + ',' +
-          (days > 0 ? decimals(i.rate(), 6) : std::string()) + ',' +
-          (i.percent >= 0 ? std::to_string(i.percent) : std::string()) + ',' +
-          csvField(nameOf(i.name)) + ',' + (i.reason == Reason::Used ? "yes" : "no") + ',' +
-          reasonName(i.reason) + "\r\n";
+    row.clear();
+    row += std::to_string(i.fromRecord);
+    row += ',';
+    row += std::to_string(i.toRecord);
+    row += ',';
+    row += timeText(i.from);
+    row += ',';
+    row += timeText(i.to);
+    row += ',';
+    appendDecimals(row, days, 6);
+    row += ',';
+    row += numberText(account.scratch, Value::singleValue(i.error));
+    row += ',';
+    if (days > 0) appendDecimals(row, i.rate(), 6);
+    row += ',';
+    if (i.percent >= 0) row += std::to_string(i.percent);
+    row += ',';
+    row += csvField(nameOf(i.name));
+    row += i.reason == Reason::Used ? ",yes," : ",no,";
+    row += reasonName(i.reason);
+    row += "\r\n";
     buffer.append(row);
   });
   if (!read) std::fprintf(stderr, "driftlog: %s\n", account.failure.c_str());
