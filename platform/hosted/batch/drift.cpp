@@ -473,15 +473,20 @@ void DriftAccount::addTimeSet(int64_t number, const LogRecord& r, std::optional<
   ++timeSets;
   const bool coded = setCodeName(r.valueC) != nullptr;
   ++byCode[coded ? -r.valueC : 0];
-  std::string name = programText(r);
-  const auto known = byProgram.find(name);
-  if (known != byProgram.end()) {
-    ++known->second;
-  } else if (byProgram.size() < 256) {
-    byProgram.emplace(std::move(name), 1);
-  } else {
-    ++otherPrograms;
+  // Sets by one program follow each other: its count is looked up once while it repeats.
+  if (lastCount_ == nullptr || r.programName != lastProgramName_) {
+    lastProgramName_ = r.programName;
+    std::string name = programText(r);
+    const auto known = byProgram.find(name);
+    if (known != byProgram.end()) {
+      lastCount_ = &known->second;
+    } else if (byProgram.size() < 256) {
+      lastCount_ = &byProgram.emplace(std::move(name), 0).first->second;
+    } else {
+      lastCount_ = &otherPrograms;
+    }
   }
+  ++*lastCount_;
   if (!time) return;
   // A clock value that is no time of day, or a code that is none and no percentage: the set
   // says nothing sound, and the interval around it is spoilt.
@@ -667,6 +672,8 @@ void DriftAccount::finish() {
   } s;
   std::map<std::string, ProgramDrift> programs;
   ProgramDrift others{"(other programs)", 0, 0, 0};
+  ProgramDrift* lastProgram = nullptr;
+  std::array<console::Byte, 8> lastName{};
   bool first = true;
   const bool read = forEachInterval([&](const Interval& interval) {
     if (interval.reason != Reason::Used) {
@@ -709,14 +716,19 @@ void DriftAccount::finish() {
       s.pdays += d;
       ++figures.withPercent;
     }
-    driftlog::LogRecord r;
-    r.programName = interval.name;
-    std::string name = programText(r);
-    if (name.empty()) name = "(no name)";
-    auto at = programs.find(name);
-    if (at == programs.end() && programs.size() < 256)
-      at = programs.emplace(name, ProgramDrift{name, 0, 0, 0}).first;
-    ProgramDrift& p = at == programs.end() ? others : at->second;
+    // Sets by one program follow each other: its entry is looked up once while it repeats.
+    if (!lastProgram || interval.name != lastName) {
+      lastName = interval.name;
+      driftlog::LogRecord r;
+      r.programName = interval.name;
+      std::string name = programText(r);
+      if (name.empty()) name = "(no name)";
+      auto at = programs.find(name);
+      if (at == programs.end() && programs.size() < 256)
+        at = programs.emplace(name, ProgramDrift{name, 0, 0, 0}).first;
+      lastProgram = at == programs.end() ? &others : &at->second;
+    }
+    ProgramDrift& p = *lastProgram;
     ++p.n;
     p.errorSum += error;
     p.daysSum += d;

@@ -278,6 +278,8 @@ struct DriftAccount {
   Reason blocker_ = Reason::Used;  // the first record since lastSet_ that spoils an interval
   int64_t disabledRecord_ = 0;
   std::array<double, 4> lastCorrections_{};
+  std::array<console::Byte, 8> lastProgramName_{};
+  int64_t* lastCount_ = nullptr;  // the byProgram count (or otherPrograms) of that name
   std::vector<double> sample_;
   int64_t sampleStride_ = 1, sampleSeen_ = 0;
   std::FILE* store_ = nullptr;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -184,9 +185,22 @@ int writeDriftIntervals(std::FILE* out) {
       "from_record,to_record,from,to,days,error_s,rate_s_per_day,warm_percent,program,used,"
       "reason\r\n");
   std::string row;
+  // Names and errors repeat from row to row: each is made into text once while it repeats.
+  std::array<console::Byte, 8> lastName{};
+  std::string nameField = csvField(nameOf(lastName));
+  float lastError = 0;
+  std::string errorText = numberText(account.scratch, Value::singleValue(lastError));
   read = account.forEachInterval([&](const Interval& i) {
     if (buffer.failed()) return;
     const double days = i.days();
+    if (i.name != lastName) {
+      lastName = i.name;
+      nameField = csvField(nameOf(lastName));
+    }
+    if (std::memcmp(&i.error, &lastError, sizeof lastError) != 0) {
+      lastError = i.error;
+      errorText = numberText(account.scratch, Value::singleValue(lastError));
+    }
     row.clear();
     row += std::to_string(i.fromRecord);
     row += ',';
@@ -198,13 +212,13 @@ int writeDriftIntervals(std::FILE* out) {
     row += ',';
     appendDecimals(row, days, 6);
     row += ',';
-    row += numberText(account.scratch, Value::singleValue(i.error));
+    row += errorText;
     row += ',';
     if (days > 0) appendDecimals(row, i.rate(), 6);
     row += ',';
     if (i.percent >= 0) row += std::to_string(i.percent);
     row += ',';
-    row += csvField(nameOf(i.name));
+    row += nameField;
     row += i.reason == Reason::Used ? ",yes," : ",no,";
     row += reasonName(i.reason);
     row += "\r\n";
