@@ -419,6 +419,11 @@ TEST(DriftSummary, TheHeadlineItsIntervalAndWarmAndCool) {
   EXPECT_TRUE(hasLine(apart, "Cool drift         : +4.00 s/day (95 %: +4.00 to +4.00)"));
   EXPECT_TRUE(hasLine(apart, "  NET              : +2.50 s/day over 3.00 days (3 intervals)"));
   EXPECT_TRUE(hasLine(apart, "  GPS              : +2.50 s/day over 2.00 days (1 interval)"));
+  // A drift that rounds to zero from below is written "+0.00".
+  const std::vector<std::string> tiny = summaryOf(
+      "1993-05-01 12:00:00.00 timeset long=4320000 c=50 name=NET\n"
+      "1993-05-04 12:00:00.00 timeset long=4319999 c=50 name=NET\n");
+  EXPECT_TRUE(hasLine(tiny, "Residual drift: +0.00 s/day over 3.00 days (1 of 1 intervals)"));
   const std::vector<std::string> two = summaryOf(dailySets({1.0, 2.0}));
   EXPECT_TRUE(hasLine(two,
                       "Warm and cool      : not separable (fewer than 3 intervals with a "
