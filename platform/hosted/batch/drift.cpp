@@ -399,7 +399,6 @@ void DriftAccount::add(int64_t number, const LogRecord& r) {
   } else {
     wentBack = lastTime && *time < *lastTime;
     if (wentBack) ++backwards;
-    if (!firstTime) firstTime = time;
     lastTime = time;
     if (!earliest || *time < *earliest) earliest = time;
     if (!latestTime || *time > *latestTime) latestTime = time;

@@ -167,7 +167,6 @@ class Thinned {
   // The kept marks in time order: all while they are few; else each bucket's typical mark, and
   // its extremes where `inside` takes their values (all of them without `inside`).
   std::vector<Mark> marks(const std::function<bool(double)>& inside = nullptr) const;
-  bool thinned() const { return bucketed_; }
 
  private:
   struct Slot {
@@ -194,6 +193,9 @@ class Thinned {
 // Everything the summary and the chart say about a log, gathered record by record.
 struct DriftAccount {
   explicit DriftAccount(console::Console& scratch);
+  ~DriftAccount();
+  DriftAccount(const DriftAccount&) = delete;
+  DriftAccount& operator=(const DriftAccount&) = delete;
   void add(int64_t number, const driftlog::LogRecord& record);
   // A record that --since or --until leaves out: one between two sets spoils their interval.
   void skip(const driftlog::LogRecord& record);
@@ -205,7 +207,7 @@ struct DriftAccount {
   int64_t trailingBytes = 0;
   std::array<int64_t, kindCount> byKind{};
   int64_t badTimes = 0;
-  std::optional<int64_t> firstTime, lastTime;   // first and last real time stamp, in log order
+  std::optional<int64_t> lastTime;              // the last real time stamp, in log order
   int64_t backwards = 0;                        // real time stamps earlier than the one before
   std::optional<int64_t> earliest, latestTime;  // the range of the real time stamps
 
@@ -284,11 +286,6 @@ struct DriftAccount {
   int64_t sampleStride_ = 1, sampleSeen_ = 0;
   std::FILE* store_ = nullptr;
   int64_t stored_ = 0;
-
- public:
-  ~DriftAccount();
-  DriftAccount(const DriftAccount&) = delete;
-  DriftAccount& operator=(const DriftAccount&) = delete;
 };
 
 class LogRecords;

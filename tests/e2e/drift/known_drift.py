@@ -21,11 +21,12 @@ import random
 import re
 import sys
 
-T975 = {}  # Student's t quantiles, computed below by bisection on the regularised beta
+T975 = {}  # Student's t quantiles by degrees of freedom, as t_quantile finds them
 
 
 def t_quantile(freedom):
-    """The 97.5 % quantile of Student's t, from its distribution function by bisection."""
+    """The 97.5 % quantile of Student's t: its density integrated by Simpson's rule, the
+    quantile found by bisection (independent of the library the program uses)."""
     if freedom in T975:
         return T975[freedom]
 
