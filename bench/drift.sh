@@ -42,6 +42,30 @@ best_against_xxd() {
   done
 }
 
+# best_of DIR ARGS...: the best of three times of driftlog ARGS in DIR (nanoseconds).
+best_of() {
+  local dir=$1 start t best=0
+  shift
+  for _ in 1 2 3; do
+    start=$(now)
+    (cd "$dir" && "$bin" "$@" > /dev/null)
+    t=$(($(now) - start))
+    if [ "$best" = 0 ] || [ "$t" -lt "$best" ]; then best=$t; fi
+  done
+  echo "$best"
+}
+
+# figures_against_csv DIR NAME: --summary, --intervals and --json against --csv on one log
+# (the goal: at most 1.5 times --csv's time, the second look at the intervals included).
+figures_against_csv() {
+  local csv mode t
+  csv=$(best_of "$1" --csv)
+  for mode in summary intervals json; do
+    t=$(best_of "$1" --$mode)
+    echo "driftlog_${mode}_over_csv_$2: $(ratio "$t" "$csv") x ($(seconds "$t") s)"
+  done
+}
+
 mkdir -p "$work/mixed" "$work/random"
 "$build/logwrite" --repeat "$records" "$top/tests/fixtures/driftlog/mixed.txt" "$work/mixed/DRIFTFIX.LOG"
 best_against_xxd "$work/mixed" --csv
@@ -57,6 +81,7 @@ echo "driftlog_chart_bytes_16M: $(wc -c < "$work/chart.out") bytes"
 echo "driftlog_chart_marks_16M: $(grep -oE '<(circle|path|line|rect) ' "$work/chart.out" | wc -l) marks"
 rss=$(cd "$work/mixed" && /usr/bin/time -f %M "$bin" --chart 2>&1 > /dev/null | tail -1)
 echo "driftlog_chart_max_rss_16M: $rss KiB"
+figures_against_csv "$work/mixed" 16M
 rm -f "$work/mixed/DRIFTFIX.LOG"
 
 # Random records: every kind (and unknown ones), random values, names and time stamps.
@@ -83,3 +108,4 @@ start=$(now)
 echo "driftlog_chart_random_seconds_16M: $(seconds $(($(now) - start))) s"
 echo "driftlog_chart_random_bytes_16M: $(wc -c < "$work/chart.out") bytes"
 echo "driftlog_chart_random_marks_16M: $(grep -oE '<(circle|path|line|rect) ' "$work/chart.out" | wc -l) marks"
+figures_against_csv "$work/random" random_16M

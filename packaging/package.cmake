@@ -41,8 +41,10 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "driftlog shows a log of the resident clock
 27-byte records), one page of dated entries at a time in an 80 x 25 terminal;
 any log by its path, and with --follow while it grows. For scripts it reads a
 log (also on stdin) and writes every entry as text (--text), every record as
-CSV (--csv), a report of the clock's drift (--summary) or a page of SVG
-charts (--chart).
+CSV (--csv), a report of the clock's drift with its 95 % interval, warm and
+cool apart (--summary, and as JSON: --json), every interval between time sets
+as CSV (--intervals) or a page of SVG charts (--chart), also only for a time
+window (--since, --until).
 .
 ramscope probes for the RTC CMOS RAM and an 82360SL-type CMOS RAM, restoring
 every register it writes, and shows the clock and one RAM's registers live;

@@ -31,8 +31,8 @@ while IFS='|' read -r words want; do
   eval "set -- $words"
   same "complete: $words" "$(printf '%b' "$want")" "$(complete_words "$@")"
 done << 'TABLE'
-driftlog --|--chart\n--csv\n--follow\n--help\n--summary\n--text\n--version
-driftlog --s|--summary
+driftlog --|--chart\n--csv\n--follow\n--help\n--intervals\n--json\n--since\n--summary\n--text\n--until\n--version
+driftlog --s|--since\n--summary
 driftlog --fo|--follow
 driftlog --text ''|-dash.log\nDRIFTFIX.LOG\ndrift.csv\nsub
 driftlog D|DRIFTFIX.LOG

@@ -40,7 +40,7 @@ ci
 build/driftlog ~/dos/DRIFTFIX.LOG
 tmux End of file
 mtype -i ~/dos.img ::DRIFTFIX.LOG | build/driftlog --summary -
-sh mtype -i ~/dos.img ::DRIFTFIX.LOG | build/driftlog --summary - | grep -qx 'Residual drift: +1.42 s/day over 10.40 days (6 of 15 intervals)'
+sh mtype -i ~/dos.img ::DRIFTFIX.LOG | build/driftlog --summary - | grep -qx 'Residual drift: +1.59 s/day over 10.74 days (7 of 15 intervals)'
 cd examples && ../build/driftlog              # the sample log (DRIFTFIX.LOG is found in any case)
 tmux End of file
 build/ramscope                                # simulated CMOS RAMs (see below)
@@ -68,13 +68,15 @@ sh [ "$( (cd examples && ../build/driftlog --text) | grep -c 'Time set by')" -ge
 (cd examples && ../build/driftlog --csv) > drift.csv
 sh [ "$(head -1 drift.csv)" = "$(printf 'record,time,kind,program,clock_was,error_s,set_code,warm_percent,warm_correction,cool_correction,adjust,inactive_hours,version,serial,raw\r')" ] && [ "$(wc -l < drift.csv)" = 45 ]
 (cd examples && ../build/driftlog --summary) | grep 'Residual drift'
-sh (cd examples && ../build/driftlog --summary) | grep -qx 'Residual drift: +1.42 s/day over 10.40 days (6 of 15 intervals)'
+sh (cd examples && ../build/driftlog --summary) | grep -qx 'Residual drift: +1.59 s/day over 10.74 days (7 of 15 intervals)'
 (cd examples && ../build/driftlog --chart) > drift.html
 sh grep -q '<svg ' drift.html && grep -q 'class="time-set percent"' drift.html && grep -q '</html>' drift.html
 driftlog --csv > drift.csv
 sh [ "$(grep -c ',time-set,' drift.csv)" = 16 ]
 driftlog --summary
-sh driftlog --summary | grep -q '^Residual drift: +1.42 s/day'
+sh driftlog --summary | grep -q '^Residual drift: +1.59 s/day'
+driftlog --json | jq .residual_drift.rate
+sh [ "$(driftlog --json | jq .residual_drift.rate)" = 1.59 ]
 driftlog --chart > drift.html
 sh [ "$(grep -c 'class="time-set' drift.html)" = 16 ]
 RAMSCOPE_CMOS=at64 build/ramscope --dump
@@ -90,9 +92,9 @@ tmux End of file
 driftlog --follow ~/dos/DRIFTFIX.LOG
 tmux End of file
 mtype -i ~/dos.img ::DRIFTFIX.LOG | driftlog --summary -
-sh mtype -i ~/dos.img ::DRIFTFIX.LOG | driftlog --summary - | grep -q '^Residual drift: +1.42 s/day'
+sh mtype -i ~/dos.img ::DRIFTFIX.LOG | driftlog --summary - | grep -q '^Residual drift: +1.59 s/day'
 driftlog --summary DRIFTFIX.LOG | grep 'Residual drift'
-sh driftlog --summary DRIFTFIX.LOG | grep -qx 'Residual drift: +1.42 s/day over 10.40 days (6 of 15 intervals)'
+sh driftlog --summary DRIFTFIX.LOG | grep -qx 'Residual drift: +1.59 s/day over 10.74 days (7 of 15 intervals)'
 driftlog --csv ~/dos/DRIFTFIX.LOG > drift.csv
 sh [ "$(grep -c ',time-set,' drift.csv)" = 16 ]
 (printf '\033[H'; sleep 3) | timeout 2 driftlog DRIFTFIX.LOG > first.txt

@@ -126,16 +126,28 @@ if [ -n "$browser" ]; then
   check "chromium draws the sample's chart" [ "$(wc -c < "$work/sample.png" 2> /dev/null || echo 0)" -gt 20000 ]
   [ -n "${KEEP_SHOT:-}" ] && cp "$work/sample.png" "$KEEP_SHOT"
   sets=$(grep -c ',time-set,' "$work/sample.csv")
-  for log in "$sample" "$work/random" "$work/big"; do
+  # The sample with one record dated 1980 among its 1993 ones.
+  mkdir -p "$work/far"
+  { cat "$sample/DRIFTFIX.txt"; echo "1980-01-01 00:00:00.00 killed"; } > "$work/far.txt"
+  "$build/logwrite" "$work/far.txt" "$work/far/DRIFTFIX.LOG"
+  (cd "$work/far" && "$driftlog" --chart > "$work/far.xhtml")
+  check "--chart, a 1980 record: named under the chart" \
+    grep -qF "Not on the time axis, far from the rest: record 45 (1980-01-01 00:00)" "$work/far.xhtml"
+  check "--chart, a 1980 record: the axis still in 1993" \
+    [ "$(grep -oE '>[0-9]{4}-[0-9]{2}-[0-9]{2}</text>' "$work/far.xhtml" | grep -vc '>1993-')" = 0 ]
+  for log in "$sample" "$work/random" "$work/big" "$work/far"; do
     (cd "$log" && "$driftlog" --chart > "$work/chart.xhtml")
     python3 "$helpers/harness.py" "$work/chart.xhtml" "$work/harness.xhtml"
-    title=$(run_browser --dump-dom "file://$work/harness.xhtml" | grep -o '<title>checked[^<]*' | head -1)
-    echo "chromium, $(basename "$log"): ${title#<title>}"
-    check "chromium, $(basename "$log"): every mark inside ($title)" \
-      grep -qE 'sets?, 0 untitled, 0 outside' <<< "$title"
-    if [ "$log" = "$sample" ]; then
-      check "chromium, sample: the $sets time sets plotted ($title)" grep -qF " $sets sets," <<< "$title"
-    fi
+    for width in 1100 400; do
+      title=$(run_browser --window-size=$width,1400 --dump-dom "file://$work/harness.xhtml" |
+        grep -o '<title>checked[^<]*' | head -1)
+      echo "chromium at $width px, $(basename "$log"): ${title#<title>}"
+      check "chromium at $width px, $(basename "$log"): every mark inside, no overlap, no sideways scroll ($title)" \
+        grep -qE 'sets?, 0 untitled, 0 outside, 0 overlaps, 0 wide, [1-9][0-9]* dated' <<< "$title"
+      if [ "$log" = "$sample" ]; then
+        check "chromium at $width px, sample: the $sets time sets plotted ($title)" grep -qF " $sets sets," <<< "$title"
+      fi
+    done
   done
 else
   echo "chromium is missing: the chart is not drawn (bash scripts/deps --test installs it)"

@@ -108,8 +108,9 @@ mformat -i "$work/floppy.img" -C -f 1440 :: &&
   mcopy -i "$work/floppy.img" "$sample/DRIFTFIX.LOG" ::DRIFTFIX.LOG
 check "mtools: the log is on the floppy image" \
   cmp -s <(mtype -i "$work/floppy.img" ::DRIFTFIX.LOG) "$sample/DRIFTFIX.LOG"
+# The chart's title names the log: DRIFTFIX.LOG, or standard input for -.
 for mode in text csv summary chart; do
-  (cd "$sample" && "$build/driftlog" --$mode > "$work/want")
+  (cd "$sample" && "$build/driftlog" --$mode | sed 's/DRIFTFIX\.LOG/standard input/g' > "$work/want")
   (cd / && "$build/driftlog" --$mode - < "$sample/DRIFTFIX.LOG" > "$work/file")
   check "--$mode - < file: as the folder's log" cmp -s "$work/want" "$work/file"
   (cd / && cat "$sample/DRIFTFIX.LOG" | "$build/driftlog" --$mode - > "$work/pipe")

@@ -39,6 +39,16 @@ int writeDriftSummary(std::FILE* out);
 // writeLogText's.
 int writeDriftChart(std::FILE* out);
 
+// driftlog --intervals: a header row, then one RFC 4180 row per interval between two time sets
+// with real time stamps (CRLF line ends, UTF-8): its records, times, days, error, rate, the
+// later set's warm percentage and program, whether it is used and why not. Exit status as
+// writeLogText's.
+int writeDriftIntervals(std::FILE* out);
+
+// driftlog --json: every figure of the summary as one JSON object, numbers as numbers, times
+// as ISO 8601 text. Exit status as writeLogText's.
+int writeDriftJson(std::FILE* out);
+
 // ramscope --dump: the probes as the program runs them (every register restored), then the two
 // result lines, the RTC's date and time line, and for each RAM found its grid title and its
 // grid's value rows (row label and 16 values in hexadecimal), as UTF-8 lines.

@@ -1,7 +1,12 @@
 #include "platform/hosted/batch/drift.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
+
+#include <boost/math/distributions/students_t.hpp>
 
 #include "console/screen.h"
 #include "driftlog/entry.h"
@@ -90,20 +95,91 @@ std::optional<int64_t> timeOf(const LogRecord& r) {
          r.minute * 6000 + r.second * 100 + r.hundredths;
 }
 
+std::optional<int64_t> parseTime(std::string_view text) {
+  size_t at = 0;
+  // `digits` decimal digits, exactly.
+  const auto number = [&](size_t digits) -> std::optional<int> {
+    if (text.size() - at < digits) return std::nullopt;
+    int n = 0;
+    for (size_t i = 0; i < digits; ++i) {
+      const char c = text[at + i];
+      if (c < '0' || c > '9') return std::nullopt;
+      n = n * 10 + (c - '0');
+    }
+    at += digits;
+    return n;
+  };
+  const auto expect = [&](char c) {
+    if (at >= text.size() || text[at] != c) return false;
+    ++at;
+    return true;
+  };
+  driftlog::LogRecord r;
+  const std::optional<int> year = number(4);
+  if (!year || !expect('-')) return std::nullopt;
+  const std::optional<int> month = number(2);
+  if (!month || !expect('-')) return std::nullopt;
+  const std::optional<int> day = number(2);
+  if (!day) return std::nullopt;
+  r.year = static_cast<int16_t>(*year);
+  r.month = static_cast<int16_t>(*month);
+  r.day = static_cast<int16_t>(*day);
+  r.hour = r.minute = r.second = r.hundredths = 0;
+  if (at < text.size()) {
+    if (!expect('T') && !expect(' ')) return std::nullopt;
+    const std::optional<int> hour = number(2);
+    if (!hour || !expect(':')) return std::nullopt;
+    const std::optional<int> minute = number(2);
+    if (!minute) return std::nullopt;
+    r.hour = static_cast<int16_t>(*hour);
+    r.minute = static_cast<int16_t>(*minute);
+    if (expect(':')) {
+      const std::optional<int> second = number(2);
+      if (!second) return std::nullopt;
+      r.second = static_cast<int16_t>(*second);
+      if (expect('.')) {
+        const std::optional<int> cents = number(2);
+        if (!cents) return std::nullopt;
+        r.hundredths = static_cast<int16_t>(*cents);
+      }
+    }
+    if (at != text.size()) return std::nullopt;
+  }
+  return timeOf(r);
+}
+
 std::string timeText(int64_t time, char separator, bool seconds, bool hundredths) {
-  const Date d = dateOf(floorDiv(time, hundredthsPerDay));
-  const int64_t inDay = time - floorDiv(time, hundredthsPerDay) * hundredthsPerDay;
-  const int hour = static_cast<int>(inDay / hundredthsPerHour);
-  const int minute = static_cast<int>(inDay / 6000 % 60);
-  const int second = static_cast<int>(inDay / 100 % 60);
-  const int cents = static_cast<int>(inDay % 100);
+  const int64_t dayIndex = floorDiv(time, hundredthsPerDay);
+  const Date d = dateOf(dayIndex);
+  const int64_t inDay = time - dayIndex * hundredthsPerDay;
+  // Written digit by digit: the interval CSV writes two of these a row.
   char text[32];
-  int n = std::snprintf(text, sizeof text, "%04d-%02d-%02d%c%02d:%02d", d.year, d.month, d.day,
-                        separator, hour, minute);
-  if (seconds) n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), ":%02d", second);
-  if (seconds && hundredths)
-    n += std::snprintf(text + n, sizeof text - static_cast<size_t>(n), ".%02d", cents);
-  return std::string(text, static_cast<size_t>(n));
+  char* out = text;
+  const auto put = [&](int64_t value, int digits) {
+    for (int i = digits - 1; i >= 0; --i) {
+      out[i] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    }
+    out += digits;
+  };
+  put(d.year, 4);
+  *out++ = '-';
+  put(d.month, 2);
+  *out++ = '-';
+  put(d.day, 2);
+  *out++ = separator;
+  put(inDay / hundredthsPerHour, 2);
+  *out++ = ':';
+  put(inDay / 6000 % 60, 2);
+  if (seconds) {
+    *out++ = ':';
+    put(inDay / 100 % 60, 2);
+    if (hundredths) {
+      *out++ = '.';
+      put(inDay % 100, 2);
+    }
+  }
+  return std::string(text, out);
 }
 
 Kind kindOf(const LogRecord& r) {
@@ -217,12 +293,23 @@ void Thinned<Mark>::add(const Mark& mark, double value) {
 template <class Mark>
 void Thinned<Mark>::addToBucket(const Slot& slot) {
   const int64_t key = floorDiv(timeOfMark(slot.mark) - origin_, width_);
-  const auto [at, isNew] = buckets_.try_emplace(key, Bucket{slot, slot});
+  Bucket fresh;
+  fresh.low = fresh.high = slot;
+  const auto [at, isNew] = buckets_.try_emplace(key, fresh);
+  Bucket& b = at->second;
   if (!isNew) {
-    Bucket& b = at->second;
     if (slot.value < b.low.value) b.low = slot;
     if (slot.value > b.high.value) b.high = slot;
   }
+  // An even sample of the bucket's marks (reservoir sampling with a fixed sequence).
+  if (b.pooled < poolSize) {
+    b.pool[b.pooled++] = slot;
+  } else {
+    const uint32_t pick =
+        static_cast<uint32_t>((uint64_t{b.seen} * 2654435761u) >> 7) % (b.seen + 1);
+    if (pick < poolSize) b.pool[pick] = slot;
+  }
+  ++b.seen;
   while (buckets_.size() > limit_ / 2)
     widen();
 }
@@ -233,25 +320,46 @@ void Thinned<Mark>::widen() {
   std::map<int64_t, Bucket> wider;
   for (const auto& [key, b] : buckets_) {
     const auto [at, isNew] = wider.try_emplace(floorDiv(key, 2), b);
-    if (!isNew) {
-      Bucket& w = at->second;
-      if (b.low.value < w.low.value) w.low = b.low;
-      if (b.high.value > w.high.value) w.high = b.high;
+    if (isNew) continue;
+    Bucket& w = at->second;
+    if (b.low.value < w.low.value) w.low = b.low;
+    if (b.high.value > w.high.value) w.high = b.high;
+    // The two samples taken in turns, each in proportion to the marks behind it.
+    std::array<Slot, poolSize> pool;
+    size_t n = 0, i = 0, j = 0;
+    const double share = static_cast<double>(w.seen) / (w.seen + b.seen);
+    while (n < poolSize && (i < w.pooled || j < b.pooled)) {
+      const bool fromW = j >= b.pooled ||
+                         (i < w.pooled && static_cast<double>(i) <= share * static_cast<double>(n));
+      pool[n++] = fromW ? w.pool[i++] : b.pool[j++];
     }
+    w.pool = pool;
+    w.pooled = static_cast<uint8_t>(n);
+    w.seen += b.seen;
   }
   buckets_.swap(wider);
 }
 
 template <class Mark>
-std::vector<Mark> Thinned<Mark>::marks() const {
+std::vector<Mark> Thinned<Mark>::marks(const std::function<bool(double)>& inside) const {
   std::vector<Mark> out;
   if (!bucketed_) {
     for (const Slot& s : all_)
       out.push_back(s.mark);
   } else {
     for (const auto& [key, b] : buckets_) {
-      out.push_back(b.low.mark);
-      if (b.high.mark.record != b.low.mark.record) out.push_back(b.high.mark);
+      std::array<const Slot*, poolSize> sorted;
+      for (size_t i = 0; i < b.pooled; ++i)
+        sorted[i] = &b.pool[i];
+      std::sort(sorted.begin(), sorted.begin() + b.pooled,
+                [](const Slot* x, const Slot* y) { return x->value < y->value; });
+      const Slot& typical = *sorted[b.pooled / 2];
+      out.push_back(typical.mark);
+      for (const Slot* extreme : {&b.low, &b.high}) {
+        if (extreme->mark.record == typical.mark.record) continue;
+        if (extreme == &b.high && b.high.mark.record == b.low.mark.record) continue;
+        if (!inside || inside(extreme->value)) out.push_back(extreme->mark);
+      }
     }
   }
   std::stable_sort(out.begin(), out.end(),
@@ -263,36 +371,52 @@ template class Thinned<SetMark>;
 template class Thinned<ValueMark>;
 template class Thinned<Span>;
 
+const char* reasonName(Reason reason) {
+  static constexpr const char* names[reasonCount] = {
+      "",         "coded",   "short",    "backward", "too-long",  "disabled",
+      "date-set", "unknown", "bad-time", "bad-set",  "time-back", "outlier"};
+  return names[static_cast<int>(reason)];
+}
+
 DriftAccount::DriftAccount(console::Console& con) : scratch(con) {}
 
+DriftAccount::~DriftAccount() {
+  if (store_ != nullptr) std::fclose(store_);
+}
+
 void DriftAccount::add(int64_t number, const LogRecord& r) {
-  records = number;
+  ++records;
   const Kind kind = kindOf(r);
   ++byKind[static_cast<int>(kind)];
   const std::optional<int64_t> time = timeOf(r);
-  const auto spoil = [&](const char* why) {
-    if (lastSet_ && blocker_ == nullptr) blocker_ = why;
+  const auto spoil = [&](Reason why) {
+    if (lastSet_ && blocker_ == Reason::Used) blocker_ = why;
   };
+  bool wentBack = false;
   if (!time) {
     ++badTimes;
-    spoil("bad time");
+    spoil(Reason::BadTime);
   } else {
-    if (lastTime && *time < *lastTime) ++backwards;
-    if (!firstTime) firstTime = time;
+    wentBack = lastTime && *time < *lastTime;
+    if (wentBack) ++backwards;
     lastTime = time;
     if (!earliest || *time < *earliest) earliest = time;
     if (!latestTime || *time > *latestTime) latestTime = time;
   }
+  // A time set that goes back is judged by addTimeSet: backward, or gone back past a record.
+  if (wentBack && kind != Kind::TimeSet) spoil(Reason::TimeBack);
   switch (kind) {
     case Kind::InitCorrections:
-      setCorrections(number, time, console::Value::singleValue(driftlog::quotient100(r.valueA)),
-                     console::Value::doubleValue(driftlog::quotient100(r.longValue)));
+      if (time) {
+        setCorrections(number, time, console::Value::singleValue(driftlog::quotient100(r.valueA)),
+                       console::Value::doubleValue(driftlog::quotient100(r.longValue)));
+      }
       break;
     case Kind::TimeSet:
-      addTimeSet(number, r, time);
+      addTimeSet(number, r, time, wentBack);
       break;
     case Kind::DateSet:
-      spoil("date set");
+      spoil(Reason::DateSet);
       if (time) dateSetMarks.add(Span{*time, *time, number, 0}, static_cast<double>(*time));
       break;
     case Kind::Killed:
@@ -303,7 +427,7 @@ void DriftAccount::add(int64_t number, const LogRecord& r) {
       }
       break;
     case Kind::Disabled:
-      spoil("disabled");
+      spoil(Reason::Disabled);
       if (!disabledOpen) {
         disabledOpen = true;
         ++disabledSpells;
@@ -312,16 +436,20 @@ void DriftAccount::add(int64_t number, const LogRecord& r) {
       }
       break;
     case Kind::Unknown:
-      spoil("unknown");
+      spoil(Reason::Unknown);
       break;
     default:
       break;
   }
   if (kind == Kind::StartCool || kind == Kind::StartWarm || kind == Kind::Enabled) {
-    const float hours = driftlog::inactivityHours(r.valueC);
-    ++inactivityRecords;
-    inactiveHours += static_cast<double>(hours);
-    if (inactivityRecords == 1 || hours > longestInactivity) longestInactivity = hours;
+    if (r.valueC < 0) {
+      ++oddInactivity;
+    } else {
+      const float hours = driftlog::inactivityHours(r.valueC);
+      ++inactivityRecords;
+      inactiveHours += static_cast<double>(hours);
+      if (inactivityRecords == 1 || hours > longestInactivity) longestInactivity = hours;
+    }
   }
   if (kind == Kind::Enabled && disabledOpen) {
     disabledOpen = false;
@@ -334,25 +462,45 @@ void DriftAccount::add(int64_t number, const LogRecord& r) {
   }
 }
 
-void DriftAccount::addTimeSet(int64_t number, const LogRecord& r, std::optional<int64_t> time) {
+void DriftAccount::skip(const LogRecord& r) {
+  if (lastSet_ && blocker_ == Reason::Used)
+    blocker_ = timeOf(r) ? Reason::TimeBack : Reason::BadTime;
+}
+
+void DriftAccount::addTimeSet(int64_t number, const LogRecord& r, std::optional<int64_t> time,
+                              bool wentBack) {
   ++timeSets;
   const bool coded = setCodeName(r.valueC) != nullptr;
   ++byCode[coded ? -r.valueC : 0];
-  std::string name = programText(r);
-  const auto known = byProgram.find(name);
-  if (known != byProgram.end()) {
-    ++known->second;
-  } else if (byProgram.size() < 256) {
-    byProgram.emplace(std::move(name), 1);
-  } else {
-    ++otherPrograms;
+  // Sets by one program follow each other: its count is looked up once while it repeats.
+  if (lastCount_ == nullptr || r.programName != lastProgramName_) {
+    lastProgramName_ = r.programName;
+    std::string name = programText(r);
+    const auto known = byProgram.find(name);
+    if (known != byProgram.end()) {
+      lastCount_ = &known->second;
+    } else if (byProgram.size() < 256) {
+      lastCount_ = &byProgram.emplace(std::move(name), 0).first->second;
+    } else {
+      lastCount_ = &otherPrograms;
+    }
+  }
+  ++*lastCount_;
+  if (!time) return;
+  // A clock value that is no time of day, or a code that is none and no percentage: the set
+  // says nothing sound, and the interval around it is spoilt.
+  const bool real = r.longValue >= 0 && r.longValue < hundredthsPerDay &&
+                    (coded || (r.valueC >= 0 && r.valueC <= 100));
+  if (!real) {
+    ++badSets;
+    if (lastSet_ && blocker_ == Reason::Used) blocker_ = Reason::BadSet;
+    return;
   }
   const float error = driftlog::timeSetError(r);
   if (!coded) {
     setCorrections(number, time, console::Value::singleValue(driftlog::quotient100(r.valueB)),
                    console::Value::singleValue(driftlog::quotient100(r.valueA)));
   }
-  if (!time) return;
   SetMark mark{number, *time, error, coded, r.programName};
   (coded ? codedSets : percentSets).add(mark, static_cast<double>(error));
   if (!coded) {
@@ -366,40 +514,109 @@ void DriftAccount::addTimeSet(int64_t number, const LogRecord& r, std::optional<
     interval.from = lastSet_->time;
     interval.to = *time;
     interval.error = error;
-    interval.days = static_cast<double>(*time - lastSet_->time) / hundredthsPerDay;
-    if (blocker_ != nullptr) {
-      interval.unused = blocker_;
-    } else if (coded) {
-      interval.unused = "coded";
-    } else if (*time < lastSet_->time) {
-      interval.unused = "backward";
-    } else if (*time - lastSet_->time < hundredthsPerHour) {
-      interval.unused = "< 1 hour";
+    interval.percent = coded ? -1 : r.valueC;
+    interval.name = r.programName;
+    const int64_t length = *time - lastSet_->time;
+    if (blocker_ != Reason::Used) {
+      interval.reason = blocker_;
+    } else if (length < 0) {
+      interval.reason = Reason::Backward;
+    } else if (wentBack) {
+      interval.reason = Reason::TimeBack;
+    } else if (coded && r.valueC != -1) {
+      interval.reason = Reason::Coded;
+    } else if (length < hundredthsPerHour) {
+      interval.reason = Reason::Short;
+    } else if (length > 366 * hundredthsPerDay) {
+      interval.reason = Reason::TooLong;
     }
     ++intervals;
-    if (interval.unused == nullptr) {
+    if (interval.reason == Reason::Used) {
       ++used;
-      errorSum += static_cast<double>(error);
-      daysSum += interval.days;
-      rates.push_back(interval.rate());
+      addToSample(interval.rate());
       drifts.add(Span{interval.from, interval.to, number, interval.rate()}, interval.rate());
     }
+    if (interval.reason == Reason::Used || keepAll) keep(interval);
     latest.push_back(interval);
     if (latest.size() > tableRows) latest.pop_front();
   }
   lastSet_ = LastSet{number, *time};
   // The corrector was off from the start of the interval on.
-  blocker_ = disabledOpen ? "disabled" : nullptr;
+  blocker_ = disabledOpen ? Reason::Disabled : Reason::Used;
+}
+
+void DriftAccount::addToSample(double rate) {
+  // Every sampleStride_-th rate; when the sample is full, every other one of it goes and the
+  // stride doubles, so the sample stays spread evenly over the log.
+  if (sampleSeen_++ % sampleStride_ != 0) return;
+  if (sample_.empty()) sample_.reserve(1024);
+  sample_.push_back(rate);
+  if (sample_.size() <= sampleLimit) return;
+  sampled = true;
+  const size_t kept = (sample_.size() + 1) / 2;
+  for (size_t i = 0; i < kept; ++i)
+    sample_[i] = sample_[2 * i];
+  sample_.resize(kept);
+  sampleStride_ *= 2;
+}
+
+void DriftAccount::keep(const Interval& interval) {
+  if (!failure.empty()) return;
+  if (store_ == nullptr) {
+    store_ = std::tmpfile();
+    if (store_ == nullptr) {
+      failure = std::string("cannot make a temporary file: ") + std::strerror(errno);
+      return;
+    }
+    std::setvbuf(store_, nullptr, _IOFBF, size_t{1} << 16);
+  }
+  if (std::fwrite(&interval, sizeof interval, 1, store_) != 1) {
+    failure = std::string("cannot write a temporary file: ") + std::strerror(errno);
+    return;
+  }
+  ++stored_;
+}
+
+bool DriftAccount::forEachInterval(const std::function<void(const Interval&)>& each) {
+  if (!failure.empty()) return false;
+  if (store_ == nullptr) return true;
+  if (std::fflush(store_) != 0 || std::fseek(store_, 0, SEEK_SET) != 0) {
+    failure = std::string("cannot read a temporary file: ") + std::strerror(errno);
+    return false;
+  }
+  Interval interval;
+  for (int64_t i = 0; i < stored_; ++i) {
+    if (std::fread(&interval, sizeof interval, 1, store_) != 1) {
+      failure = std::string("cannot read a temporary file: ") +
+                (std::ferror(store_) ? std::strerror(errno) : "it is shorter");
+      return false;
+    }
+    if (interval.reason == Reason::Used && isOutlier(interval.rate()))
+      interval.reason = Reason::Outlier;
+    each(interval);
+  }
+  return true;
+}
+
+bool DriftAccount::isOutlier(double rate) const {
+  if (!cutting) return false;
+  const double off = std::fabs(rate - medianRate);
+  return off > 5 * 1.4826 * mad && off > 1.0;
 }
 
 void DriftAccount::setCorrections(int64_t number, std::optional<int64_t> time,
                                   console::Value warmValue, console::Value coolValue) {
-  std::string warmText = signedText(scratch, warmValue);
-  std::string coolText = signedText(scratch, coolValue);
   if (time) {
     warmCorrections.add(ValueMark{number, *time, plotted(warmValue)}, plotted(warmValue));
     coolCorrections.add(ValueMark{number, *time, plotted(coolValue)}, plotted(coolValue));
   }
+  // The same values as before give the same text: no need to format them again.
+  const std::array<double, 4> raw{static_cast<double>(warmValue.kind), plotted(warmValue),
+                                  static_cast<double>(coolValue.kind), plotted(coolValue)};
+  if (correctionsRecord > 0 && raw == lastCorrections_) return;
+  lastCorrections_ = raw;
+  std::string warmText = signedText(scratch, warmValue);
+  std::string coolText = signedText(scratch, coolValue);
   if (warmText == warm && coolText == cool) return;
   warm = std::move(warmText);
   cool = std::move(coolText);
@@ -407,14 +624,161 @@ void DriftAccount::setCorrections(int64_t number, std::optional<int64_t> time,
   correctionsSince = time;
 }
 
+namespace {
+
+double medianOf(std::vector<double>& values) {
+  const size_t n = values.size();
+  std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n / 2),
+                   values.end());
+  const double upper = values[n / 2];
+  if (n % 2 == 1) return upper;
+  const double lower =
+      *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(n / 2));
+  return (lower + upper) / 2;
+}
+
+// The two-sided 95 % quantile of Student's t with `freedom` degrees of freedom.
+double studentT95(double freedom) {
+  return boost::math::quantile(boost::math::complement(boost::math::students_t(freedom), 0.025));
+}
+
+}  // namespace
+
 void DriftAccount::finish() {
-  if (rates.empty()) return;
-  std::vector<double> sorted = rates;
-  std::sort(sorted.begin(), sorted.end());
-  const size_t n = sorted.size();
-  medianRate = n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
-  lowRate = sorted.front();
-  highRate = sorted.back();
+  if (disabledOpen && disabledSince && lastTime && *lastTime > *disabledSince)
+    disabledHundredths += *lastTime - *disabledSince;
+  if (sample_.empty()) return;
+  sampleSize = sample_.size();
+  medianRate = medianOf(sample_);
+  for (double& rate : sample_)
+    rate = std::fabs(rate - medianRate);
+  mad = medianOf(sample_);
+  sample_.clear();
+  sample_.shrink_to_fit();
+  cutting = used >= 5;
+  for (Interval& interval : latest) {
+    if (interval.reason == Reason::Used && isOutlier(interval.rate()))
+      interval.reason = Reason::Outlier;
+  }
+
+  // The second look: every sum shifted by the median rate, so that a long run of nearly equal
+  // rates loses no digits to the squares.
+  const double m = medianRate;
+  struct Sums {
+    int64_t n = 0;
+    double d = 0, e = 0, ee = 0;  // days, shifted error, its square over days
+    double aa = 0, ab = 0, bb = 0, ae = 0, be = 0, see = 0, pd = 0, ppd = 0, pdays = 0;
+  } s;
+  std::map<std::string, ProgramDrift> programs;
+  ProgramDrift others{"(other programs)", 0, 0, 0};
+  ProgramDrift* lastProgram = nullptr;
+  std::array<console::Byte, 8> lastName{};
+  bool first = true;
+  const bool read = forEachInterval([&](const Interval& interval) {
+    if (interval.reason != Reason::Used) {
+      if (interval.reason == Reason::Outlier) ++outliers;
+      return;
+    }
+    const double d = interval.days();
+    const double error = static_cast<double>(interval.error);
+    const double e = error - m * d;  // the error the median rate leaves
+    const double rate = interval.rate();
+    ++s.n;
+    s.d += d;
+    s.e += e;
+    s.ee += e * e / d;
+    figures.errorSum += error;
+    if (first || rate < figures.lowRate) figures.lowRate = rate;
+    if (first || rate > figures.highRate) figures.highRate = rate;
+    if (first || error < figures.lowError) figures.lowError = error;
+    if (first || error > figures.highError) figures.highError = error;
+    first = false;
+    if (interval.percent >= 0) {
+      DriftFigures::ByPercent& at = figures.byPercent[static_cast<size_t>(interval.percent)];
+      if (at.n == 0 || rate < at.low) at.low = rate;
+      if (at.n == 0 || rate > at.high) at.high = rate;
+      const size_t slot = at.n < 5 ? static_cast<size_t>(at.n)
+                                   : static_cast<size_t>((at.n * 2654435761u >> 7) % (at.n + 1));
+      if (slot < 5) at.sample[slot] = rate;
+      ++at.n;
+      const double p = interval.percent / 100.0;
+      const double a = d * p, b = d * (1 - p);
+      s.aa += a * a / d;
+      s.ab += a * b / d;
+      s.bb += b * b / d;
+      s.ae += a * e / d;
+      s.be += b * e / d;
+      s.see += e * e / d;
+      const double shifted = interval.percent - 50.0;
+      s.pd += shifted * d;
+      s.ppd += shifted * shifted * d;
+      s.pdays += d;
+      ++figures.withPercent;
+    }
+    // Sets by one program follow each other: its entry is looked up once while it repeats.
+    if (!lastProgram || interval.name != lastName) {
+      lastName = interval.name;
+      driftlog::LogRecord r;
+      r.programName = interval.name;
+      std::string name = programText(r);
+      if (name.empty()) name = "(no name)";
+      auto at = programs.find(name);
+      if (at == programs.end() && programs.size() < 256)
+        at = programs.emplace(name, ProgramDrift{name, 0, 0, 0}).first;
+      lastProgram = at == programs.end() ? &others : &at->second;
+    }
+    ProgramDrift& p = *lastProgram;
+    ++p.n;
+    p.errorSum += error;
+    p.daysSum += d;
+  });
+  if (!read) return;
+  DriftFigures& f = figures;
+  f.n = s.n;
+  if (f.n == 0) return;
+  f.daysSum = s.d;
+  f.rate = m + s.e / s.d;
+  if (f.n >= 2) {
+    const double residual = std::max(0.0, s.ee - s.e * s.e / s.d);
+    const double half = studentT95(static_cast<double>(f.n - 1)) *
+                        std::sqrt(residual / static_cast<double>(f.n - 1) / s.d);
+    f.bounds = Bounds{f.rate - half, f.rate + half};
+  }
+  if (f.withPercent > 0) {
+    const double mean = s.pd / s.pdays;
+    f.percentSpread = std::sqrt(std::max(0.0, s.ppd / s.pdays - mean * mean));
+  }
+  const double det = s.aa * s.bb - s.ab * s.ab;
+  if (f.withPercent < 3) {
+    f.why = "fewer than 3 intervals with a percentage";
+  } else if (f.percentSpread < 5 || !(det > 0)) {
+    f.why = "the warm shares spread under 5 points";
+  } else {
+    f.separable = true;
+    const double w = (s.bb * s.ae - s.ab * s.be) / det;
+    const double c = (s.aa * s.be - s.ab * s.ae) / det;
+    const double freedom = static_cast<double>(f.withPercent - 2);
+    const double residual = std::max(0.0, s.see - w * s.ae - c * s.be);
+    const double variance = f.withPercent > 2 ? residual / freedom : 0;
+    const double t = studentT95(freedom);
+    const double warmHalf = t * std::sqrt(variance * s.bb / det);
+    const double coolHalf = t * std::sqrt(variance * s.aa / det);
+    f.warm = m + w;
+    f.cool = m + c;
+    f.warmBounds = Bounds{f.warm - warmHalf, f.warm + warmHalf};
+    f.coolBounds = Bounds{f.cool - coolHalf, f.cool + coolHalf};
+  }
+  for (auto& [name, p] : programs)
+    programDrifts.push_back(std::move(p));
+  std::stable_sort(programDrifts.begin(), programDrifts.end(),
+                   [](const ProgramDrift& x, const ProgramDrift& y) { return x.n > y.n; });
+  for (size_t i = 10; i < programDrifts.size(); ++i) {
+    others.n += programDrifts[i].n;
+    others.errorSum += programDrifts[i].errorSum;
+    others.daysSum += programDrifts[i].daysSum;
+  }
+  if (programDrifts.size() > 10) programDrifts.resize(10);
+  if (others.n > 0) programDrifts.push_back(others);
 }
 
 }  // namespace hosted

@@ -19,7 +19,7 @@ using console::Value;
 constexpr double hundredthsPerDay = 8640000;
 constexpr int pageWidth = 960;
 constexpr int plotLeft = 90;
-constexpr int plotRight = 930;
+constexpr int plotRight = 915;
 
 // Text for XML: the five characters that markup reads escaped.
 std::string escaped(const std::string& text) {
@@ -93,14 +93,88 @@ struct Axis {
   }
 };
 
+// A time tick: where it stands and its label.
+struct Tick {
+  int64_t time;
+  std::string label;
+};
+
+// Ticks in calendar steps over [from, to]: whole days, months or years as ISO dates, or hours
+// of the day when the range is under two days; at most about `most` of them.
+std::vector<Tick> timeTicks(int64_t from, int64_t to, int most) {
+  constexpr int64_t hour = 360000, day = 8640000;
+  std::vector<Tick> ticks;
+  const double days = static_cast<double>(to - from) / day;
+  if (days < 2) {
+    static constexpr int64_t hours[] = {1, 2, 3, 6, 12, 24};
+    int64_t step = 24 * hour;
+    for (int64_t h : hours) {
+      if (static_cast<double>(to - from) / static_cast<double>(h * hour) <= most) {
+        step = h * hour;
+        break;
+      }
+    }
+    for (int64_t t = (from / step + (from % step != 0 ? 1 : 0)) * step; t <= to; t += step)
+      ticks.push_back({t, timeText(t, ' ', false).substr(11)});
+    return ticks;
+  }
+  const auto dateAt = [](int64_t t) { return timeText(t, 'T', false).substr(0, 10); };
+  static constexpr int dayCounts[] = {1, 2, 5, 10};
+  for (int count : dayCounts) {
+    if (days / count <= most) {
+      const int64_t step = count * day;
+      for (int64_t t = (from / step + 1) * step; t <= to; t += step)
+        ticks.push_back({t, dateAt(t)});
+      return ticks;
+    }
+  }
+  // Months (1, 2, 3 or 6 of them) or years (1, 2, 5, 10, ...): ticks on the first of a month.
+  const std::string first = dateAt(from);
+  int year = std::stoi(first.substr(0, 4)), month = std::stoi(first.substr(5, 2));
+  int stepMonths = 12;
+  static constexpr int monthCounts[] = {1, 2, 3, 6};
+  bool found = false;
+  for (int count : monthCounts) {
+    if (days / (30.44 * count) <= most) {
+      stepMonths = count;
+      found = true;
+      break;
+    }
+  }
+  if (!found) {
+    for (int years = 1;; years *= 10) {
+      if (days / (365.25 * years) <= most) {
+        stepMonths = 12 * years;
+        break;
+      }
+      if (days / (365.25 * years * 2) <= most) {
+        stepMonths = 24 * years;
+        break;
+      }
+      if (days / (365.25 * years * 5) <= most) {
+        stepMonths = 60 * years;
+        break;
+      }
+    }
+  }
+  // The first tick: the next first of a month whose month count is a multiple of the step.
+  int64_t index = int64_t{year} * 12 + (month - 1) + 1;
+  index = (index + stepMonths - 1) / stepMonths * stepMonths;
+  for (;; index += stepMonths) {
+    const int y = static_cast<int>(index / 12), m = static_cast<int>(index % 12) + 1;
+    if (y > 9999) break;
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-01", y, m);
+    const std::optional<int64_t> t = parseTime(text);
+    if (!t || *t > to) break;
+    ticks.push_back({*t, text});
+  }
+  return ticks;
+}
+
 class Chart {
  public:
-  explicit Chart(DriftAccount& a) : a_(a) {
-    origin_ = a.earliest.value_or(0);
-    const double days =
-        a.earliest ? static_cast<double>(*a.latestTime - *a.earliest) / hundredthsPerDay : 0;
-    spanDays_ = days > 0 ? days : 1;
-  }
+  explicit Chart(DriftAccount& a) : a_(a) { chooseTimeRange(); }
 
   std::string page();
 
@@ -110,40 +184,96 @@ class Chart {
     Axis axis;
   };
 
+  void chooseTimeRange();
+  bool onAxis(int64_t time) const { return time >= low_ && time <= high_; }
   double x(int64_t time) const {
-    return plotLeft + (static_cast<double>(time - origin_) / hundredthsPerDay) / spanDays_ *
+    return plotLeft + static_cast<double>(time - low_) / static_cast<double>(high_ - low_) *
                           (plotRight - plotLeft);
   }
   static double y(const Panel& p, double v) {
     return p.top + p.height - (v - p.axis.low) / (p.axis.high - p.axis.low) * p.height;
   }
+  static bool inside(const Panel& p, double v) { return v >= p.axis.low && v <= p.axis.high; }
 
-  void frame(const Panel& p, const std::string& title, const std::string& unit);
+  void frame(const Panel& p, const std::string& title, const std::string& unit, bool timeAxis);
   void disabledShading(const Panel& p);
   void errorPanel(const Panel& p);
   void driftPanel(const Panel& p);
+  void sharePanel(const Panel& p);
   void correctionPanel(const Panel& p, const Thinned<ValueMark>& marks, const char* name);
   void eventMarks(const Panel& p);
   void setTitle(const SetMark& m);
-  // A line across the plot at height `at`, with a title when `title` is not empty.
+  // A mark beyond the axis: a triangle at its edge, pointing the way the value lies.
+  void beyond(const Panel& p, double cx, double v, const std::string& cls);
   void across(const char* cls, double at, const std::string& title);
-  // A line of text in the plot's top left corner, where it has nothing to show.
   void note(const Panel& p, const char* text);
+  void legend(const Panel& p, const std::vector<std::pair<std::string, std::string>>& items);
 
   DriftAccount& a_;
-  int64_t origin_ = 0;
-  double spanDays_ = 1;
+  int64_t low_ = 0, high_ = 1;
+  std::vector<std::pair<int64_t, int64_t>> far_;  // record and time of marks off the axis
+  int64_t farCount_ = 0;
   std::string svg_;
 };
 
-void Chart::frame(const Panel& p, const std::string& title, const std::string& unit) {
+void Chart::chooseTimeRange() {
+  // The times of what is plotted: the sets, the corrections, the kills and the date sets.
+  std::vector<std::pair<int64_t, int64_t>> marks;  // time, record
+  for (const Thinned<SetMark>* sets : {&a_.percentSets, &a_.codedSets}) {
+    for (const SetMark& m : sets->marks())
+      marks.emplace_back(m.time, m.record);
+  }
+  for (const Thinned<ValueMark>* values : {&a_.warmCorrections, &a_.coolCorrections}) {
+    for (const ValueMark& m : values->marks())
+      marks.emplace_back(m.time, m.record);
+  }
+  for (const Thinned<Span>* events : {&a_.killMarks, &a_.dateSetMarks}) {
+    for (const Span& m : events->marks())
+      marks.emplace_back(m.from, m.record);
+  }
+  if (marks.empty()) {
+    if (a_.earliest) {
+      low_ = *a_.earliest;
+      high_ = *a_.latestTime;
+    }
+  } else {
+    std::sort(marks.begin(), marks.end());
+    // The middle 90 % of the marks, and as much again on either side: a record dated far
+    // from the rest (one of 1980 in a log of 1993) is named under the chart, not plotted.
+    const size_t n = marks.size();
+    const int64_t p5 = marks[n / 20].first, p95 = marks[n - 1 - n / 20].first;
+    const int64_t reach = std::max<int64_t>(p95 - p5, 8640000);
+    int64_t low = marks.back().first, high = marks.front().first;
+    for (const auto& [time, record] : marks) {
+      if (time < p5 - reach || time > p95 + reach) {
+        if (far_.size() < 3) far_.emplace_back(record, time);
+        ++farCount_;
+        continue;
+      }
+      low = std::min(low, time);
+      high = std::max(high, time);
+    }
+    low_ = low;
+    high_ = high;
+  }
+  if (high_ <= low_) {
+    low_ -= 360000;
+    high_ += 360000;
+  }
+  const int64_t pad = (high_ - low_) / 50;
+  low_ -= pad;
+  high_ += pad;
+}
+
+void Chart::frame(const Panel& p, const std::string& title, const std::string& unit,
+                  bool timeAxis) {
   const int bottom = p.top + p.height;
   svg_ += "<text class=\"panel-title\" x=\"" + std::to_string(plotLeft) + "\" y=\"" +
           std::to_string(p.top - 8) + "\">" + escaped(title) + "</text>\n";
   svg_ += "<rect class=\"plot\" x=\"" + std::to_string(plotLeft) + "\" y=\"" +
           std::to_string(p.top) + "\" width=\"" + std::to_string(plotRight - plotLeft) +
           "\" height=\"" + std::to_string(p.height) + "\"/>\n";
-  const double step = niceStep(p.axis.high - p.axis.low, 4);
+  const double step = niceStep(p.axis.high - p.axis.low, p.height >= 150 ? 4 : 3);
   for (double v = std::ceil(p.axis.low / step) * step; v <= p.axis.high; v += step) {
     const std::string at = coordinate(y(p, v));
     svg_ += "<line class=\"grid\" x1=\"" + std::to_string(plotLeft) + "\" x2=\"" +
@@ -153,13 +283,13 @@ void Chart::frame(const Panel& p, const std::string& title, const std::string& u
   }
   svg_ += "<text class=\"unit\" text-anchor=\"middle\" transform=\"translate(16," +
           coordinate(p.top + p.height / 2.0) + ") rotate(-90)\">" + escaped(unit) + "</text>\n";
-  const double dayStep = niceStep(spanDays_, 8);
-  for (double d = 0; d <= spanDays_ + dayStep * 1e-9; d += dayStep) {
-    const double at = plotLeft + d / spanDays_ * (plotRight - plotLeft);
-    svg_ += "<line class=\"tick-mark\" x1=\"" + coordinate(at) + "\" x2=\"" + coordinate(at) +
-            "\" y1=\"" + std::to_string(bottom) + "\" y2=\"" + std::to_string(bottom + 4) + "\"/>";
-    svg_ += "<text class=\"tick\" text-anchor=\"middle\" x=\"" + coordinate(at) + "\" y=\"" +
-            std::to_string(bottom + 16) + "\">" + tickText(d, dayStep) + "</text>\n";
+  if (!timeAxis) return;
+  for (const Tick& t : timeTicks(low_, high_, 8)) {
+    const std::string at = coordinate(x(t.time));
+    svg_ += "<line class=\"tick-mark\" x1=\"" + at + "\" x2=\"" + at + "\" y1=\"" +
+            std::to_string(bottom) + "\" y2=\"" + std::to_string(bottom + 4) + "\"/>";
+    svg_ += "<text class=\"tick\" text-anchor=\"middle\" x=\"" + at + "\" y=\"" +
+            std::to_string(bottom + 16) + "\">" + t.label + "</text>\n";
   }
 }
 
@@ -175,19 +305,43 @@ void Chart::note(const Panel& p, const char* text) {
           std::to_string(p.top + 20) + "\">" + text + "</text>\n";
 }
 
+// About 6.5 pixels a character of the 12-pixel sans-serif font.
+double textWidth(const std::string& text) {
+  size_t glyphs = 0;
+  for (char c : text)
+    glyphs += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+  return 6.5 * static_cast<double>(glyphs);
+}
+
+void Chart::legend(const Panel& p, const std::vector<std::pair<std::string, std::string>>& items) {
+  // On the title's line, right of it: each a shape 10 pixels wide and its text.
+  double width = 0;
+  for (const auto& [shape, text] : items)
+    width += 28 + textWidth(text);
+  double at = plotRight - width + 12;
+  for (const auto& [shape, text] : items) {
+    svg_ += "<g class=\"legend\" transform=\"translate(" + coordinate(at) + "," +
+            std::to_string(p.top - 8) + ")\">" + shape + "<text x=\"14\" y=\"0\">" + escaped(text) +
+            "</text></g>\n";
+    at += 28 + textWidth(text);
+  }
+}
+
 void Chart::disabledShading(const Panel& p) {
   std::vector<Span> spells = a_.disabledMarks.marks();
-  if (a_.disabledOpen && a_.disabledSince && a_.latestTime)
-    spells.push_back(Span{*a_.disabledSince, *a_.latestTime, 0, 0});
+  if (a_.disabledOpen && a_.disabledSince && a_.lastTime)
+    spells.push_back(Span{*a_.disabledSince, std::max(*a_.disabledSince, *a_.lastTime), 0, 0});
   for (const Span& s : spells) {
-    const double from = x(s.from);
+    if (s.to < low_ || s.from > high_) continue;
+    const double from = x(std::max(s.from, low_));
     // At least a few pixels, so that a spell of minutes in a log of years still shows.
-    const double width = std::max(3.0, x(s.to) - from);
-    svg_ += "<rect class=\"disabled\" x=\"" + coordinate(from) + "\" y=\"" + std::to_string(p.top) +
-            "\" width=\"" + coordinate(width) + "\" height=\"" + std::to_string(p.height) +
-            "\"><title>Disabled from " + timeText(s.from, ' ') + " to " +
-            (s.record == 0 ? std::string("the end of the log") : timeText(s.to, ' ')) +
-            "</title></rect>\n";
+    const double width = std::max(3.0, x(std::min(s.to, high_)) - from);
+    svg_ +=
+        "<rect class=\"disabled\" x=\"" + coordinate(std::min(from, plotRight - width)) +
+        "\" y=\"" + std::to_string(p.top) + "\" width=\"" + coordinate(width) + "\" height=\"" +
+        std::to_string(p.height) + "\"><title>Disabled from " + timeText(s.from, ' ') + " to " +
+        (s.record == 0 ? std::string("the end of the log, still disabled") : timeText(s.to, ' ')) +
+        "</title></rect>\n";
   }
 }
 
@@ -201,108 +355,184 @@ void Chart::setTitle(const SetMark& m) {
           (m.coded ? std::string(" (with a code)") : std::string()) + "</title>";
 }
 
+void Chart::beyond(const Panel& p, double cx, double v, const std::string& cls) {
+  const bool above = v > p.axis.high;
+  const double edge = above ? p.top : p.top + p.height;
+  const double base = above ? edge + 8 : edge - 8;
+  svg_ += "<path class=\"" + cls + " beyond\" d=\"M" + coordinate(cx) + "," + coordinate(edge) +
+          " L" + coordinate(cx - 4.5) + "," + coordinate(base) + " L" + coordinate(cx + 4.5) + "," +
+          coordinate(base) + " Z\">";
+}
+
 void Chart::errorPanel(const Panel& p) {
-  frame(p, "Clock error at each time set", "error (s)");
+  frame(p, "Clock error at each time set", "error (s)", true);
   disabledShading(p);
   across("zero", y(p, 0), "");
-  if (a_.codedSets.marks().empty() && a_.percentSets.marks().empty())
-    note(p, "No time set with a real time stamp.");
-  for (const Thinned<SetMark>* marks : {&a_.codedSets, &a_.percentSets}) {
-    for (const SetMark& m : marks->marks()) {
+  const auto inAxis = [&](double v) { return inside(p, v); };
+  std::vector<SetMark> coded = a_.codedSets.marks(inAxis);
+  std::vector<SetMark> percent = a_.percentSets.marks(inAxis);
+  if (coded.empty() && percent.empty()) note(p, "No time set with a real time stamp.");
+  for (const std::vector<SetMark>* marks : {&coded, &percent}) {
+    for (const SetMark& m : *marks) {
+      if (!onAxis(m.time)) continue;
       const double cx = x(m.time);
       const double v = static_cast<double>(m.error);
-      const char* kind = m.coded ? "coded" : "percent";
-      if (v > p.axis.high || v < p.axis.low) {
-        // Beyond the axis: a triangle at its edge, pointing the way the value lies.
-        const bool above = v > p.axis.high;
-        const double edge = above ? p.top : p.top + p.height;
-        const double tip = above ? edge : edge;
-        const double base = above ? edge + 8 : edge - 8;
-        svg_ += "<path class=\"time-set " + std::string(kind) + " beyond\" d=\"M" + coordinate(cx) +
-                "," + coordinate(tip) + " L" + coordinate(cx - 4.5) + "," + coordinate(base) +
-                " L" + coordinate(cx + 4.5) + "," + coordinate(base) + " Z\">";
+      const std::string cls = std::string("time-set ") + (m.coded ? "coded" : "percent");
+      if (!inside(p, v)) {
+        beyond(p, cx, v, cls);
+        setTitle(m);
+        svg_ += "</path>\n";
+      } else if (m.coded) {
+        svg_ += "<rect class=\"" + cls + "\" x=\"" + coordinate(cx - 3.5) + "\" y=\"" +
+                coordinate(y(p, v) - 3.5) + "\" width=\"7\" height=\"7\">";
+        setTitle(m);
+        svg_ += "</rect>\n";
       } else {
-        svg_ += "<circle class=\"time-set " + std::string(kind) + "\" cx=\"" + coordinate(cx) +
-                "\" cy=\"" + coordinate(y(p, v)) + "\" r=\"3.5\">";
+        svg_ += "<circle class=\"" + cls + "\" cx=\"" + coordinate(cx) + "\" cy=\"" +
+                coordinate(y(p, v)) + "\" r=\"3.5\">";
+        setTitle(m);
+        svg_ += "</circle>\n";
       }
-      setTitle(m);
-      svg_ += v > p.axis.high || v < p.axis.low ? "</path>\n" : "</circle>\n";
     }
   }
   eventMarks(p);
-  // The legend, on the title's line, right of it.
-  struct Item {
-    const char* shape;
-    const char* text;
-  };
-  const Item items[] = {
-      {"<circle class=\"percent\" cx=\"4\" cy=\"-4\" r=\"3.5\"/>", "with a percentage"},
-      {"<circle class=\"coded\" cx=\"4\" cy=\"-4\" r=\"3.5\"/>", "with a code"},
-      {"<path class=\"coded\" d=\"M4,-9 L0,-1 L8,-1 Z\"/>", "beyond the axis"},
-      {"<path class=\"kill\" d=\"M4,0 L0,-8 L8,-8 Z\"/>", "killed"},
-      {"<path class=\"date-set\" d=\"M4,-9 L0,-4 L4,1 L8,-4 Z\"/>", "date set"},
-      {"<rect class=\"disabled\" x=\"0\" y=\"-9\" width=\"8\" height=\"10\"/>", "disabled"},
-  };
-  // About 6.5 pixels a character of the 12-pixel sans-serif font.
-  double width = 0;
-  for (const Item& item : items)
-    width += 26 + 6.5 * static_cast<double>(std::string_view(item.text).size());
-  double at = plotRight - width;
-  for (const Item& item : items) {
-    svg_ += "<g class=\"legend\" transform=\"translate(" + coordinate(at) + "," +
-            std::to_string(p.top - 8) + ")\">" + item.shape + "<text x=\"12\" y=\"0\">" +
-            item.text + "</text></g>\n";
-    at += 26 + 6.5 * static_cast<double>(std::string_view(item.text).size());
-  }
+  legend(p,
+         {{"<circle class=\"percent\" cx=\"5\" cy=\"-4\" r=\"3.5\"/>", "percentage"},
+          {"<rect class=\"coded\" x=\"1.5\" y=\"-7.5\" width=\"7\" height=\"7\"/>", "code"},
+          {"<path class=\"percent\" d=\"M5,-9 L0.5,-1 L9.5,-1 Z\"/>", "off the axis"},
+          {"<path class=\"kill\" d=\"M1,-8 L9,0 M9,-8 L1,0\"/>", "killed"},
+          {"<path class=\"date-set\" d=\"M5,-9 L1,-4 L5,1 L9,-4 Z\"/>", "date set"},
+          {"<rect class=\"disabled\" x=\"0\" y=\"-9\" width=\"10\" height=\"10\"/>", "disabled"}});
 }
 
 void Chart::eventMarks(const Panel& p) {
   const int bottom = p.top + p.height;
   for (const Span& k : a_.killMarks.marks()) {
+    if (!onAxis(k.from)) continue;
     const double at = x(k.from);
-    svg_ += "<path class=\"kill\" d=\"M" + coordinate(at) + "," + std::to_string(bottom) + " L" +
-            coordinate(at - 4) + "," + std::to_string(bottom - 8) + " L" + coordinate(at + 4) +
-            "," + std::to_string(bottom - 8) + " Z\"><title>Record " + std::to_string(k.record) +
+    svg_ += "<path class=\"kill\" d=\"M" + coordinate(at - 4) + "," + std::to_string(bottom - 9) +
+            " L" + coordinate(at + 4) + "," + std::to_string(bottom - 1) + " M" +
+            coordinate(at + 4) + "," + std::to_string(bottom - 9) + " L" + coordinate(at - 4) +
+            "," + std::to_string(bottom - 1) + "\"><title>Record " + std::to_string(k.record) +
             ", " + timeText(k.from, ' ') + ": killed</title></path>\n";
   }
   for (const Span& d : a_.dateSetMarks.marks()) {
+    if (!onAxis(d.from)) continue;
     const double at = x(d.from);
-    svg_ += "<path class=\"date-set\" d=\"M" + coordinate(at) + "," + std::to_string(bottom - 10) +
-            " L" + coordinate(at - 4) + "," + std::to_string(bottom - 5) + " L" + coordinate(at) +
-            "," + std::to_string(bottom) + " L" + coordinate(at + 4) + "," +
-            std::to_string(bottom - 5) + " Z\"><title>Record " + std::to_string(d.record) + ", " +
+    svg_ += "<path class=\"date-set\" d=\"M" + coordinate(at) + "," + std::to_string(bottom - 20) +
+            " L" + coordinate(at - 4) + "," + std::to_string(bottom - 15) + " L" + coordinate(at) +
+            "," + std::to_string(bottom - 10) + " L" + coordinate(at + 4) + "," +
+            std::to_string(bottom - 15) + " Z\"><title>Record " + std::to_string(d.record) + ", " +
             timeText(d.from, ' ') + ": date set</title></path>\n";
   }
 }
 
 void Chart::driftPanel(const Panel& p) {
-  frame(p, "Residual drift of each used interval", "drift (s/day)");
+  frame(p, "Residual drift of each used interval", "drift (s/day)", true);
   disabledShading(p);
-  across("zero", y(p, 0), "");
-  if (a_.used == 0) {
+  const DriftFigures& f = a_.figures;
+  if (f.n == 0) {
+    across("zero", y(p, 0), "");
     note(p, "No interval is used: no residual drift.");
     return;
   }
-  for (const Span& d : a_.drifts.marks()) {
+  if (f.bounds) {
+    const double top = y(p, std::min(f.bounds->high, p.axis.high));
+    const double bottom = y(p, std::max(f.bounds->low, p.axis.low));
+    svg_ += "<rect class=\"band\" x=\"" + std::to_string(plotLeft) + "\" y=\"" + coordinate(top) +
+            "\" width=\"" + std::to_string(plotRight - plotLeft) + "\" height=\"" +
+            coordinate(std::max(1.0, bottom - top)) +
+            "\"><title>95 %: " + signedText(a_.scratch, Value::doubleValue(f.bounds->low)) +
+            " to " + signedText(a_.scratch, Value::doubleValue(f.bounds->high)) +
+            " s/day</title></rect>\n";
+  }
+  across("zero", y(p, 0), "");
+  for (const Span& d : a_.drifts.marks([&](double v) { return inside(p, v); })) {
+    if (!onAxis(d.from) || !onAxis(d.to)) continue;
+    const std::string title = "<title>" + timeText(d.from, ' ', false) + " to " +
+                              timeText(d.to, ' ', false) + " (record " + std::to_string(d.record) +
+                              "): " + signedText(a_.scratch, Value::doubleValue(d.value)) +
+                              " s/day</title>";
+    if (!inside(p, d.value)) {
+      beyond(p, (x(d.from) + x(d.to)) / 2, d.value, "drift-beyond");
+      svg_ += title + "</path>\n";
+      continue;
+    }
     const std::string at = coordinate(y(p, d.value));
     svg_ += "<line class=\"drift\" x1=\"" + coordinate(x(d.from)) + "\" x2=\"" +
             coordinate(std::max(x(d.to), x(d.from) + 2)) + "\" y1=\"" + at + "\" y2=\"" + at +
-            "\"><title>" + timeText(d.from, ' ', false) + " to " + timeText(d.to, ' ', false) +
-            " (record " + std::to_string(d.record) +
-            "): " + signedText(a_.scratch, Value::doubleValue(d.value)) + " s/day</title></line>\n";
+            "\">" + title + "</line>\n";
   }
-  const double rate = a_.errorSum / a_.daysSum;
-  const std::string text =
-      "all used: " + signedText(a_.scratch, Value::doubleValue(rate)) + " s/day";
-  across("residual", y(p, rate), "Residual drift " + text);
-  svg_ += "<text class=\"legend-text\" text-anchor=\"end\" x=\"" + std::to_string(plotRight - 6) +
-          "\" y=\"" + std::to_string(p.top + 14) + "\">dashed: " + escaped(text) + "</text>\n";
+  const std::string rate = signedText(a_.scratch, Value::doubleValue(f.rate));
+  across("residual", y(p, f.rate), "Residual drift " + rate + " s/day");
+  legend(p, {{"<line class=\"residual\" x1=\"0\" x2=\"10\" y1=\"-4\" y2=\"-4\"/>",
+              "all used: " + rate + " s/day"},
+             {"<rect class=\"band\" x=\"0\" y=\"-9\" width=\"10\" height=\"10\"/>", "95 %"}});
+}
+
+void Chart::sharePanel(const Panel& p) {
+  frame(p, "Residual drift against the warm share", "drift (s/day)", false);
+  const int bottom = p.top + p.height;
+  const auto px = [](double percent) { return plotLeft + percent / 100 * (plotRight - plotLeft); };
+  for (int percent = 0; percent <= 100; percent += 25) {
+    const std::string at = coordinate(px(percent));
+    svg_ += "<line class=\"tick-mark\" x1=\"" + at + "\" x2=\"" + at + "\" y1=\"" +
+            std::to_string(bottom) + "\" y2=\"" + std::to_string(bottom + 4) + "\"/>";
+    svg_ += "<text class=\"tick\" text-anchor=\"middle\" x=\"" + at + "\" y=\"" +
+            std::to_string(bottom + 16) + "\">" + std::to_string(percent) + " % warm</text>\n";
+  }
+  across("zero", y(p, 0), "");
+  const DriftFigures& f = a_.figures;
+  bool any = false;
+  for (int percent = 0; percent <= 100; ++percent) {
+    const DriftFigures::ByPercent& at = f.byPercent[static_cast<size_t>(percent)];
+    if (at.n == 0) continue;
+    any = true;
+    std::vector<double> sample(at.sample.begin(), at.sample.begin() + std::min<int64_t>(at.n, 5));
+    std::sort(sample.begin(), sample.end());
+    std::vector<double> shown{sample[sample.size() / 2]};
+    if (at.n > 1 && inside(p, at.low)) shown.push_back(at.low);
+    if (at.n > 1 && inside(p, at.high)) shown.push_back(at.high);
+    for (double v : shown) {
+      const std::string title = "<title>" + std::to_string(percent) +
+                                " % warm: " + signedText(a_.scratch, Value::doubleValue(v)) +
+                                " s/day (" + std::to_string(at.n) + " intervals)</title>";
+      if (!inside(p, v)) {
+        beyond(p, px(percent), v, "share-beyond");
+        svg_ += title + "</path>\n";
+      } else {
+        svg_ += "<circle class=\"share\" cx=\"" + coordinate(px(percent)) + "\" cy=\"" +
+                coordinate(y(p, v)) + "\" r=\"3\">" + title + "</circle>\n";
+      }
+    }
+  }
+  if (!any) {
+    note(p, "No used interval with a percentage.");
+    return;
+  }
+  if (!f.separable) {
+    svg_ += "<text class=\"legend-text\" text-anchor=\"end\" x=\"" + std::to_string(plotRight) +
+            "\" y=\"" + std::to_string(p.top - 8) + "\">warm and cool not separable</text>\n";
+    return;
+  }
+  // The fit from 0 % (cool) to 100 % (warm); the axis holds both.
+  svg_ += "<line class=\"fit\" x1=\"" + coordinate(px(0)) + "\" x2=\"" + coordinate(px(100)) +
+          "\" y1=\"" + coordinate(y(p, f.cool)) + "\" y2=\"" + coordinate(y(p, f.warm)) +
+          "\"><title>Warm " + signedText(a_.scratch, Value::doubleValue(f.warm)) + " s/day, cool " +
+          signedText(a_.scratch, Value::doubleValue(f.cool)) + " s/day</title></line>\n";
+  legend(p, {{"<circle class=\"share\" cx=\"5\" cy=\"-4\" r=\"3\"/>", "interval"},
+             {"<line class=\"fit\" x1=\"0\" x2=\"10\" y1=\"-4\" y2=\"-4\"/>",
+              "fit: cool " + signedText(a_.scratch, Value::doubleValue(f.cool)) + ", warm " +
+                  signedText(a_.scratch, Value::doubleValue(f.warm))}});
 }
 
 void Chart::correctionPanel(const Panel& p, const Thinned<ValueMark>& marks, const char* name) {
-  frame(p, std::string(name) + " correction", name);
+  frame(p, std::string(name) + " correction", name, true);
   disabledShading(p);
-  const std::vector<ValueMark> values = marks.marks();
+  std::vector<ValueMark> values;
+  for (const ValueMark& m : marks.marks()) {
+    if (onAxis(m.time)) values.push_back(m);
+  }
   if (values.empty()) {
     note(p, "Not in the log.");
     return;
@@ -322,26 +552,47 @@ void Chart::correctionPanel(const Panel& p, const Thinned<ValueMark>& marks, con
 std::string Chart::page() {
   Panel errors{40, 240, {}};
   Panel drifts{errors.top + errors.height + 60, 160, {}};
-  Panel warm{drifts.top + drifts.height + 60, 100, {}};
+  Panel share{drifts.top + drifts.height + 60, 160, {}};
+  Panel warm{share.top + share.height + 60, 100, {}};
   Panel cool{warm.top + warm.height + 60, 100, {}};
-  const int height = cool.top + cool.height + 50;
+  const int height = cool.top + cool.height + (farCount_ > 0 ? 70 : 50);
 
-  if (a_.lowPercentError) {
-    errors.axis = Axis::around(*a_.lowPercentError, *a_.highPercentError, true);
+  // The error and drift axes: the used intervals less the outliers, and 0; what lies beyond
+  // is drawn at the edge.
+  const DriftFigures& f = a_.figures;
+  if (f.n > 0) {
+    errors.axis = Axis::around(f.lowError, f.highError, true);
+    double low = f.lowRate, high = f.highRate;
+    if (f.bounds) {
+      low = std::min(low, f.bounds->low);
+      high = std::max(high, f.bounds->high);
+    }
+    if (f.separable) {
+      low = std::min({low, f.warm, f.cool});
+      high = std::max({high, f.warm, f.cool});
+    }
+    drifts.axis = Axis::around(low, high, true);
   } else {
     double low = 0, high = 0;
-    for (const SetMark& m : a_.codedSets.marks()) {
-      low = std::min(low, static_cast<double>(m.error));
-      high = std::max(high, static_cast<double>(m.error));
+    if (a_.lowPercentError) {
+      low = static_cast<double>(*a_.lowPercentError);
+      high = static_cast<double>(*a_.highPercentError);
+    } else {
+      for (const SetMark& m : a_.codedSets.marks()) {
+        low = std::min(low, static_cast<double>(m.error));
+        high = std::max(high, static_cast<double>(m.error));
+      }
     }
     errors.axis = Axis::around(low, high, true);
+    drifts.axis = Axis::around(0, 0, true);
   }
-  drifts.axis = Axis::around(a_.used > 0 ? a_.lowRate : 0, a_.used > 0 ? a_.highRate : 0, true);
+  share.axis = drifts.axis;
   for (Panel* panel : {&warm, &cool}) {
     const Thinned<ValueMark>& marks = panel == &warm ? a_.warmCorrections : a_.coolCorrections;
     double low = 0, high = 0;
     bool first = true;
     for (const ValueMark& m : marks.marks()) {
+      if (!onAxis(m.time)) continue;
       low = first ? m.value : std::min(low, m.value);
       high = first ? m.value : std::max(high, m.value);
       first = false;
@@ -349,29 +600,48 @@ std::string Chart::page() {
     panel->axis = Axis::around(low, high, false);
   }
 
-  svg_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + std::to_string(pageWidth) +
-          "\" height=\"" + std::to_string(height) + "\" viewBox=\"0 0 " +
+  svg_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100%\" viewBox=\"0 0 " +
           std::to_string(pageWidth) + " " + std::to_string(height) + "\">\n";
   errorPanel(errors);
   driftPanel(drifts);
+  sharePanel(share);
   correctionPanel(warm, a_.warmCorrections, "Warm");
   correctionPanel(cool, a_.coolCorrections, "Cool");
-  const std::string since =
-      a_.earliest ? "days since " + timeText(*a_.earliest, ' ', false) : std::string("days");
+  const int caption = cool.top + cool.height + 36;
   svg_ += "<text class=\"unit\" text-anchor=\"middle\" x=\"" +
-          std::to_string((plotLeft + plotRight) / 2) + "\" y=\"" + std::to_string(height - 12) +
-          "\">time: " + escaped(since) +
-          " (kills ▼ and date sets ◆ on the error chart's axis)</text>\n";
+          std::to_string((plotLeft + plotRight) / 2) + "\" y=\"" + std::to_string(caption) +
+          "\">local time as logged" +
+          (high_ - low_ < 2 * 8640000 ? " from " + timeText(low_, ' ', false).substr(0, 10)
+                                      : std::string()) +
+          "; kills (×) and date sets (◆) on the error chart's axis</text>\n";
+  if (farCount_ > 0) {
+    std::string text = "Not on the time axis, far from the rest: ";
+    for (size_t i = 0; i < far_.size(); ++i) {
+      text += (i > 0 ? ", record " : "record ") + std::to_string(far_[i].first) + " (" +
+              timeText(far_[i].second, ' ', false) + ")";
+    }
+    if (farCount_ > static_cast<int64_t>(far_.size()))
+      text += " and " + std::to_string(farCount_ - static_cast<int64_t>(far_.size())) + " more";
+    svg_ += "<text class=\"far\" text-anchor=\"middle\" x=\"" +
+            std::to_string((plotLeft + plotRight) / 2) + "\" y=\"" + std::to_string(caption + 20) +
+            "\">" + escaped(text) + "</text>\n";
+  }
   svg_ += "</svg>\n";
 
+  const std::string name = escaped(a_.logName);
   std::string html =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<!DOCTYPE html>\n"
       "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n"
-      "<meta charset=\"UTF-8\"/>\n<title>Driftlog: the clock's drift</title>\n<style>\n"
+      "<meta charset=\"UTF-8\"/>\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\"/>\n"
+      "<title>Driftlog: the clock's drift in " +
+      name +
+      "</title>\n<style>\n"
       "body { font-family: sans-serif; color: #222; background: #fff; margin: 16px; }\n"
-      "h1 { font-size: 20px; } h2 { font-size: 16px; }\n"
-      "pre { font-family: monospace; font-size: 13px; }\n"
+      "h1 { font-size: 20px; overflow-wrap: anywhere; } h2 { font-size: 16px; }\n"
+      "svg { display: block; max-width: 960px; }\n"
+      "pre { font-family: monospace; font-size: 13px; overflow-x: auto; }\n"
       "svg text { font-family: sans-serif; font-size: 12px; fill: #222; }\n"
       "svg .panel-title { font-size: 14px; font-weight: bold; }\n"
       "svg .plot { fill: none; stroke: #888; }\n"
@@ -382,11 +652,17 @@ std::string Chart::page() {
       "svg .percent { fill: #1f5fa8; stroke: #1f5fa8; stroke-width: 1.5; }\n"
       "svg .coded { fill: #fff; stroke: #c0392b; stroke-width: 1.5; }\n"
       "svg .drift { stroke: #1e8449; stroke-width: 3; }\n"
+      "svg .drift-beyond, svg .share-beyond { fill: #1e8449; }\n"
+      "svg .band { fill: #1e8449; fill-opacity: 0.15; stroke: none; }\n"
       "svg .residual { stroke: #1e8449; stroke-width: 1; stroke-dasharray: 6 4; }\n"
+      "svg .share { fill: #1e8449; fill-opacity: 0.7; }\n"
+      "svg .fit { stroke: #6c3483; stroke-width: 2; }\n"
       "svg .correction { fill: none; stroke: #6c3483; stroke-width: 2; }\n"
-      "svg .kill { fill: #c0392b; } svg .date-set { fill: #d68910; }\n"
-      "svg .note { fill: #666; }\n"
-      "</style>\n</head>\n<body>\n<h1>The clock's drift in DRIFTFIX.LOG</h1>\n";
+      "svg .kill { fill: none; stroke: #333; stroke-width: 2; }\n"
+      "svg .date-set { fill: #d68910; }\n"
+      "svg .note, svg .far { fill: #666; }\n"
+      "</style>\n</head>\n<body>\n<h1>The clock's drift in " +
+      name + "</h1>\n";
   html += svg_;
   html += "<h2>Summary</h2>\n<pre>";
   for (const std::string& line : summaryLines(a_)) {

@@ -59,6 +59,13 @@ void addList(std::vector<std::string>& lines,
   }
 }
 
+// A rate as the figures show it: with its sign, and "+0.00" for a rate that rounds to zero.
+std::string rateText(DriftAccount& a, double x) {
+  std::string text = withSign(a, x);
+  if (text == "-0.00") text = "+0.00";
+  return text;
+}
+
 void addIntervals(std::vector<std::string>& lines, DriftAccount& a) {
   lines.push_back("");
   if (a.intervals == 0) {
@@ -71,33 +78,113 @@ void addIntervals(std::vector<std::string>& lines, DriftAccount& a) {
   } else {
     lines.push_back("Intervals:");
   }
-  char line[160];
-  std::snprintf(line, sizeof line, "%-16s  %-16s %9s %10s %9s  %s", "From", "To", "Days",
-                "Error (s)", "s/day", "Used");
-  lines.push_back(line);
+  struct Row {
+    std::string from, to, days, error, rate, used;
+  };
+  std::vector<Row> rows;
+  size_t daysWidth = 9, errorWidth = 10, rateWidth = 9;
   for (const Interval& interval : a.latest) {
-    const std::string rate = interval.unused == nullptr ? withSign(a, interval.rate()) : "";
-    std::snprintf(line, sizeof line, "%-16s  %-16s %9s %10s %9s  %s",
-                  timeText(interval.from, ' ', false).c_str(),
-                  timeText(interval.to, ' ', false).c_str(), fixed(a, interval.days).c_str(),
-                  signedText(a.scratch, Value::singleValue(interval.error)).c_str(), rate.c_str(),
-                  interval.unused == nullptr ? "yes" : interval.unused);
-    lines.push_back(line);
+    const bool rated = interval.reason == Reason::Used || interval.reason == Reason::Outlier;
+    Row row{timeText(interval.from, ' ', false),
+            timeText(interval.to, ' ', false),
+            fixed(a, interval.days()),
+            signedText(a.scratch, Value::singleValue(interval.error)),
+            rated ? rateText(a, interval.rate()) : std::string(),
+            interval.reason == Reason::Used ? std::string("yes") : reasonName(interval.reason)};
+    daysWidth = std::max(daysWidth, row.days.size());
+    errorWidth = std::max(errorWidth, row.error.size());
+    rateWidth = std::max(rateWidth, row.rate.size());
+    rows.push_back(std::move(row));
   }
-  lines.push_back("Used: the later set has a percentage, the interval lasts an hour or more and");
-  lines.push_back("no disabled, date-set, unknown or bad-time record lies between the sets.");
+  const auto line = [&](const Row& r) {
+    std::string text = r.from;
+    text.append(18 - std::min<size_t>(18, r.from.size()), ' ');
+    text += r.to;
+    text.append(17 - std::min<size_t>(17, r.to.size()), ' ');
+    text.append(daysWidth - r.days.size(), ' ');
+    text += r.days + ' ';
+    text.append(errorWidth - r.error.size(), ' ');
+    text += r.error + ' ';
+    text.append(rateWidth - r.rate.size(), ' ');
+    text += r.rate + "  " + r.used;
+    return text;
+  };
+  lines.push_back(line(Row{"From", "To", "Days", "Error (s)", "s/day", "Used"}));
+  for (const Row& row : rows)
+    lines.push_back(line(row));
+  lines.push_back("Used: the later set has a percentage or says \"Learning disabled\", the");
+  lines.push_back("interval lasts from an hour to 366 days, no disabled, date-set, unknown,");
+  lines.push_back("bad-time, bad-set or time-back record lies between the sets, and the rate");
+  lines.push_back("lies within 5 scaled MADs (or 1 s/day) of the median (else an outlier).");
+}
+
+// The headline and the figures under it.
+void addDrift(std::vector<std::string>& lines, DriftAccount& a) {
+  const DriftFigures& f = a.figures;
+  lines.push_back("");
+  const std::string of = std::to_string(f.n) + " of " + std::to_string(a.intervals) + " intervals)";
+  if (f.n == 0) {
+    lines.push_back("Residual drift: none (" + of);
+    return;
+  }
+  lines.push_back("Residual drift: " + rateText(a, f.rate) + " s/day over " + fixed(a, f.daysSum) +
+                  " days (" + of);
+  lines.push_back(named("Confidence (95 %)", f.bounds ? rateText(a, f.bounds->low) + " to " +
+                                                            rateText(a, f.bounds->high) + " s/day"
+                                                      : std::string("not known (one interval)")));
+  if (f.separable) {
+    lines.push_back(named("Warm drift", rateText(a, f.warm) +
+                                            " s/day (95 %: " + rateText(a, f.warmBounds.low) +
+                                            " to " + rateText(a, f.warmBounds.high) + ")"));
+    lines.push_back(named("Cool drift", rateText(a, f.cool) +
+                                            " s/day (95 %: " + rateText(a, f.coolBounds.low) +
+                                            " to " + rateText(a, f.coolBounds.high) + ")"));
+  } else {
+    lines.push_back(named("Warm and cool", "not separable (" + f.why + ")"));
+  }
+  lines.push_back(named("Interval drifts", "median " + rateText(a, a.medianRate) + " s/day, " +
+                                               rateText(a, f.lowRate) + " to " +
+                                               rateText(a, f.highRate) + " s/day"));
+  if (a.cutting) {
+    lines.push_back(named("Outliers", (a.outliers == 0 ? std::string("none")
+                                                       : count(a.outliers, "interval left out",
+                                                               "intervals left out")) +
+                                          " (MAD " + fixed(a, a.mad) + " s/day)"));
+  } else {
+    lines.push_back(named("Outliers", "not sought (fewer than 5 used intervals)"));
+  }
+  if (a.sampled) {
+    lines.push_back(named("  sampled", "median and MAD of " + std::to_string(a.sampleSize) +
+                                           " evenly spread intervals"));
+  }
+  lines.push_back(named("Drift by program", ""));
+  size_t width = 16;
+  for (const ProgramDrift& p : a.programDrifts)
+    width = std::max(width, columnsOf(p.name));
+  for (const ProgramDrift& p : a.programDrifts) {
+    std::string line = "  " + p.name;
+    line.append(width - columnsOf(p.name), ' ');
+    lines.push_back(line + " : " + rateText(a, p.errorSum / p.daysSum) + " s/day over " +
+                    fixed(a, p.daysSum) + " days (" + count(p.n, "interval", "intervals") + ")");
+  }
 }
 
 }  // namespace
 
 bool readAccount(LogRecords& log, DriftAccount& account) {
+  account.logName = log.name() == "-" ? "standard input" : log.name();
+  log.onSkipped = [&](driftlog::RecordBytes bytes) { account.skip(driftlog::decodeRecord(bytes)); };
   const bool read = log.forEach([&](int64_t number, driftlog::RecordBytes bytes) {
     account.add(number, driftlog::decodeRecord(bytes));
-    return true;
+    return account.failure.empty();
   });
   // Known once the records are read: a stream's are at its end.
   account.trailingBytes = log.trailingBytes();
-  account.finish();
+  if (read) account.finish();
+  if (!account.failure.empty()) {
+    std::fprintf(stderr, "driftlog: %s\n", account.failure.c_str());
+    return false;
+  }
   return read;
 }
 
@@ -120,10 +207,10 @@ std::vector<std::string> summaryLines(DriftAccount& a) {
                         a.trailingBytes == 0
                             ? std::string("none")
                             : std::to_string(a.trailingBytes) + " (not a whole record, not read)"));
-  if (a.firstTime) {
-    const double days = static_cast<double>(*a.lastTime - *a.firstTime) / 8640000;
-    lines.push_back(named("Span", timeText(*a.firstTime, ' ', false) + " to " +
-                                      timeText(*a.lastTime, ' ', false) + " (" + fixed(a, days) +
+  if (a.earliest) {
+    const double days = static_cast<double>(*a.latestTime - *a.earliest) / 8640000;
+    lines.push_back(named("Span", timeText(*a.earliest, ' ', false) + " to " +
+                                      timeText(*a.latestTime, ' ', false) + " (" + fixed(a, days) +
                                       " days)"));
   } else {
     lines.push_back(named("Span", "none: no record has a real time stamp"));
@@ -131,8 +218,11 @@ std::vector<std::string> summaryLines(DriftAccount& a) {
   lines.push_back(
       named("Bad time stamps", a.badTimes == 0 ? "none" : count(a.badTimes, "record", "records")));
   if (a.backwards > 0)
-    lines.push_back(named("Time going back", count(a.backwards, "time", "times")));
-  lines.push_back(named("Records by kind", ""));
+    lines.push_back(named("Time going back", count(a.backwards, "record", "records")));
+  if (a.badSets > 0)
+    lines.push_back(named("Bad sets", count(a.badSets, "time set", "time sets") +
+                                          " (no time of day, or no code or percentage)"));
+  if (a.records > 0) lines.push_back(named("Records by kind", ""));
   std::vector<std::pair<std::string, int64_t>> kinds;
   for (int k = 0; k < kindCount; ++k) {
     if (a.byKind[static_cast<size_t>(k)] > 0)
@@ -189,7 +279,9 @@ std::vector<std::string> summaryLines(DriftAccount& a) {
                               " hours in all"));
     if (a.disabledOpen) {
       lines.push_back(named("  still disabled", a.disabledSince
-                                                    ? "since " + timeText(*a.disabledSince, ' ')
+                                                    ? "since " + timeText(*a.disabledSince, ' ') +
+                                                          " (counted to " +
+                                                          timeText(*a.lastTime, ' ', false) + ")"
                                                     : std::string("since a bad time stamp")));
     }
   }
@@ -201,19 +293,12 @@ std::vector<std::string> summaryLines(DriftAccount& a) {
     lines.push_back(named(
         "  longest", numberText(a.scratch, Value::singleValue(a.longestInactivity)) + " hours"));
   }
-
-  lines.push_back("");
-  const std::string of =
-      std::to_string(a.used) + " of " + std::to_string(a.intervals) + " intervals)";
-  if (a.used == 0) {
-    lines.push_back("Residual drift: none (" + of);
-  } else {
-    lines.push_back("Residual drift: " + withSign(a, a.errorSum / a.daysSum) + " s/day over " +
-                    fixed(a, a.daysSum) + " days (" + of);
-    lines.push_back(named("Interval drifts", "median " + withSign(a, a.medianRate) + " s/day, " +
-                                                 withSign(a, a.lowRate) + " to " +
-                                                 withSign(a, a.highRate) + " s/day"));
+  if (a.oddInactivity > 0) {
+    lines.push_back(named("  odd values",
+                          count(a.oddInactivity, "record", "records") + " (negative, not summed)"));
   }
+
+  addDrift(lines, a);
   addIntervals(lines, a);
   return lines;
 }

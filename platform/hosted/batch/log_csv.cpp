@@ -202,13 +202,14 @@ void putFields(RowWriter& w, const LogRecord& r, Kind kind) {
       w.text(".");
       w.twoDigits(was.cc);
       w.at(Error).number(Value::singleValue(driftlog::timeSetError(r)));
+      // A coded set carries the corrections too; they stayed as they were.
       if (const char* code = setCodeName(r.valueC)) {
         w.at(SetCode).text(code);
       } else {
         w.at(WarmPercent).number(Value::int16(r.valueC));
-        w.at(WarmCorrection).single(r.valueB);
-        w.at(CoolCorrection).single(r.valueA);
       }
+      w.at(WarmCorrection).single(r.valueB);
+      w.at(CoolCorrection).single(r.valueA);
       break;
     }
     case Kind::DateSet:

@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "console/runtime.h"
+#include "driftlog/driftlog.h"
+#include "platform/hosted/batch/drift.h"
 
 namespace hosted {
 
@@ -55,11 +57,24 @@ ssize_t readFully(int fd, bool stream, int64_t offset, console::Byte* buffer, si
   return static_cast<ssize_t>(got);
 }
 
+std::optional<int64_t> windowSince, windowUntil;
+
 }  // namespace
+
+void setRecordWindow(std::optional<int64_t> since, std::optional<int64_t> until) {
+  windowSince = since;
+  windowUntil = until;
+}
+
+bool LogRecords::inWindow(driftlog::RecordBytes bytes) {
+  const std::optional<int64_t> time = timeOf(driftlog::decodeRecord(bytes));
+  return time && (!windowSince || *time >= *windowSince) && (!windowUntil || *time < *windowUntil);
+}
 
 LogRecords::LogRecords()
     : con_(quiet_.platform()),
-      piece_(static_cast<size_t>(driftlog::recordLength) * recordsPerRead) {
+      piece_(static_cast<size_t>(driftlog::recordLength) * recordsPerRead),
+      windowed_(windowSince.has_value() || windowUntil.has_value()) {
   console::setErrorTrap(con_, throwError);
 }
 

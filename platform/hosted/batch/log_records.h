@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,11 @@
 #include "platform/hosted/process/log_file.h"
 
 namespace hosted {
+
+// --since and --until: the batch modes read only the records whose real time stamps lie in
+// [since, until) (hundredths as timeOf counts them); a record with a bad time stamp is then
+// left out too. Set once, before the log is read.
+void setRecordWindow(std::optional<int64_t> since, std::optional<int64_t> until);
 
 class LogRecords {
  public:
@@ -35,6 +41,12 @@ class LogRecords {
   // at a file that grows; a stream's at its end.
   int64_t trailingBytes() const { return trailing_; }
 
+  // Called by forEach for each record that --since or --until leaves out, when set.
+  std::function<void(driftlog::RecordBytes)> onSkipped;
+
+  // The log's name as messages give it: LOG as given, "-", or DRIFTFIX.LOG.
+  const std::string& name() const { return log_.shownName; }
+
   // The console that the records' entries can be formatted on; nothing it draws is shown.
   console::Console& console() { return con_; }
 
@@ -48,6 +60,10 @@ class LogRecords {
       for (size_t i = 0; i < records; ++i) {
         const driftlog::RecordBytes bytes(piece.data() + i * driftlog::recordLength,
                                           driftlog::recordLength);
+        if (windowed_ && !inWindow(bytes)) {
+          if (onSkipped) onSkipped(bytes);
+          continue;
+        }
         if (!each(first + static_cast<int64_t>(i), bytes)) return false;
       }
       return true;
@@ -61,15 +77,17 @@ class LogRecords {
   bool filePieces(const PieceFunction& each);
   bool streamPieces(const PieceFunction& each);
   void reportError(const std::string& what) const;
+  static bool inWindow(driftlog::RecordBytes bytes);
 
   QuietPlatform quiet_;
   console::Console con_;
   OpenedLog log_;
   bool stream_ = false;  // read as it comes (a pipe, a terminal), not by position
-  int64_t start_ = 0;  // where the records begin in the file
+  int64_t start_ = 0;    // where the records begin in the file
   int64_t count_ = 0;
   int64_t trailing_ = 0;
   std::vector<console::Byte> piece_;
+  bool windowed_ = false;
 };
 
 }  // namespace hosted

@@ -1,10 +1,15 @@
 // The driftlog process: the log viewer on the hosted platform.
+#include <cstdint>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "driftlog/driftlog.h"
 #include "platform/hosted/batch/batch.h"
+#include "platform/hosted/batch/drift.h"
+#include "platform/hosted/batch/log_records.h"
 #include "platform/hosted/process/hosted.h"
 #include "platform/hosted/process/log_file.h"
 #include "platform/hosted/process/options.h"
@@ -12,7 +17,10 @@
 namespace {
 
 constexpr const char* usage =
-    "Usage: driftlog [OPTION]... [LOG]\n"
+    "Usage: driftlog [--follow] [LOG]\n"
+    "   or: driftlog [--text | --csv | --summary | --intervals | --json | --chart]\n"
+    "                [--since TIME] [--until TIME] [LOG | -]\n"
+    "   or: driftlog [--help | --version]\n"
     "\n"
     "Shows LOG, a log of 27-byte records that the Driftfix clock corrector writes\n"
     "(any file, any name), or without LOG the DRIFTFIX.LOG of the current directory\n"
@@ -41,7 +49,12 @@ constexpr const char* usage =
     "  --text      every entry as lines of text, first record to last, rows whole\n"
     "  --csv       every record as a CSV row (RFC 4180) of typed columns\n"
     "  --summary   a report of the clock: kinds, corrections, the drift in s/day\n"
+    "              with its 95 % interval, warm and cool apart, by program\n"
+    "  --intervals every interval between time sets as a CSV row, used or why not\n"
+    "  --json      the summary's figures as one JSON object\n"
     "  --chart     an XHTML page of SVG charts: the error, drift and corrections\n"
+    "  --since TIME, --until TIME   only the records from TIME on, or before it\n"
+    "              (1993-05-17 or 1993-05-17T14:03, local time as logged)\n"
     "For example:\n"
     "  driftlog /mnt/dos/DRIFTFIX.LOG   the viewer on a log in another folder\n"
     "  driftlog --csv > drift.csv       a spreadsheet's or a script's table\n"
@@ -55,10 +68,7 @@ constexpr const char* usage =
     "says so); 1 when a LOG cannot be opened or read (the one-shot modes: any log),\n"
     "or the terminal cannot be used; 2 for a mistake on the command line.\n";
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  hosted::openStandardDescriptors();
+int run(int argc, char** argv) {
   const std::string version = hosted::versionText("driftlog");
   const hosted::ProgramInfo info{"driftlog", usage, version.c_str()};
   const hosted::ParsedOptions parsed = hosted::parseOptions(info.name, argc, argv, 1);
@@ -71,6 +81,21 @@ int main(int argc, char** argv) {
     return hosted::usageError(info.name, "--follow is for the viewer, not a one-shot mode");
   }
   hosted::setLogOperand(operand);
+  if (options.since || options.until) {
+    if (options.mode == hosted::Mode::Viewer)
+      return hosted::usageError(info.name, "--since and --until are for the batch modes");
+    std::optional<int64_t> since, until;
+    for (const auto& [option, text, time] :
+         {std::tuple{"--since", &options.since, &since}, {"--until", &options.until, &until}}) {
+      if (!*text) continue;
+      *time = hosted::parseTime(**text);
+      if (!*time) {
+        return hosted::usageError(info.name, std::string("invalid time for ") + option + ": '" +
+                                                 **text + "' (YYYY-MM-DD or YYYY-MM-DDTHH:MM)");
+      }
+    }
+    hosted::setRecordWindow(since, until);
+  }
   switch (options.mode) {
     case hosted::Mode::Text:
       return hosted::writeLogText(stdout);
@@ -81,8 +106,9 @@ int main(int argc, char** argv) {
     case hosted::Mode::Chart:
       return hosted::writeDriftChart(stdout);
     case hosted::Mode::Intervals:
+      return hosted::writeDriftIntervals(stdout);
     case hosted::Mode::Json:
-      return hosted::usageError(info.name, "this mode is not built yet");
+      return hosted::writeDriftJson(stdout);
     default:
       break;
   }
@@ -107,4 +133,16 @@ int main(int argc, char** argv) {
   }
   return hosted::runHosted(
       info, options.follow ? driftlog::driftlogFollowing : driftlog::driftlogMain, extras);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  hosted::openStandardDescriptors();
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fputs("driftlog: out of memory\n", stderr);
+    return 1;
+  }
 }

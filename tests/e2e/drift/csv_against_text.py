@@ -129,6 +129,11 @@ for n, row in enumerate(rows, 1):
         second = entry[1].strip()
         if second in messages:
             expect(row, "set_code", messages[second])
+            # The entry does not show the corrections of a coded set: they are the record's.
+            record_bytes = raw_bytes[(n - 1) * 27:n * 27]
+            for field, at_byte in (("warm_correction", 15), ("cool_correction", 13)):
+                value = int.from_bytes(record_bytes[at_byte:at_byte + 2], "little", signed=True)
+                expect(row, field, "%.2f" % (value / 100))
         else:
             m = find(r"(-?\d+)% warm; Corrections: Warm= " + NUM + r",  Cool=" + NUM, second)
             expect(row, "warm_percent", m.group(1))

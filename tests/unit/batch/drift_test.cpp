@@ -2,6 +2,7 @@
 // drift, and the summary's lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -56,9 +57,9 @@ TEST(LogCsv, EveryColumnOfEveryKind) {
       {"timeset long=5060000 a=-25 b=150 c=75 name=CLOCK",
        "7," + iso + ",time-set,CLOCK,14:03:20.00,-2.45,,75,1.50,-0.25,,,,"},
       {"timeset long=5060000 a=-25 b=150 c=-2 name=CLOCK",
-       "7," + iso + ",time-set,CLOCK,14:03:20.00,-2.45,first-time-set,,,,,,,"},
+       "7," + iso + ",time-set,CLOCK,14:03:20.00,-2.45,first-time-set,,1.50,-0.25,,,,"},
       {"timeset long=5060000 c=-6 name=W",
-       "7," + iso + ",time-set,W,14:03:20.00,-2.45,first-set-after-windows,,,,,,,"},
+       "7," + iso + ",time-set,W,14:03:20.00,-2.45,first-set-after-windows,,0.00,0.00,,,,"},
       {"timeset long=5060000 c=-7 name=W",
        "7," + iso + ",time-set,W,14:03:20.00,-2.45,,-7,0.00,0.00,,,,"},
       // Too wide for the screen's fields: written whole, without the overflow mark.
@@ -156,45 +157,109 @@ TEST(DriftAccount, WhichIntervalsAreUsed) {
   // The first set at noon is right; the next, a day later, finds the clock 1.5 s ahead.
   const std::string first = "1993-05-10 12:00:00.00 timeset long=4320000 c=50 name=NET\n";
   const std::string ahead = " timeset long=4320150 c=50 name=NET\n";
+  const std::string later = "1993-05-11 12:00:00.00" + ahead;
   struct Case {
     std::string between;
-    std::string second;  // the later set's time stamp and, when not ahead, its record
-    const char* unused;
+    std::string second;  // the later set
+    const char* reason;  // "" when used
   };
   const Case cases[] = {
-      {"", "1993-05-11 12:00:00.00" + ahead, nullptr},
-      {"1993-05-10 18:00:00.00 killed\n1993-05-10 19:00:00.00 cool c=20\n",
-       "1993-05-11 12:00:00.00" + ahead, nullptr},
+      {"", later, ""},
+      {"1993-05-10 18:00:00.00 killed\n1993-05-10 19:00:00.00 cool c=20\n", later, ""},
+      // "Learning disabled": the corrections were applied and stayed as they were.
+      {"", "1993-05-11 12:00:00.00 timeset long=4320150 c=-1 name=NET\n", ""},
       {"", "1993-05-11 12:00:00.00 timeset long=4320150 c=-2 name=NET\n", "coded"},
-      {"", "1993-05-10 12:59:59.99 timeset long=4679999 c=50 name=NET\n", "< 1 hour"},
+      {"", "1993-05-11 12:00:00.00 timeset long=4320150 c=-6 name=NET\n", "coded"},
+      {"", "1993-05-10 12:59:59.99 timeset long=4679999 c=50 name=NET\n", "short"},
+      {"", "1993-05-10 13:00:00.00 timeset long=4680150 c=50 name=NET\n", ""},
       {"", "1993-05-09 12:00:00.00" + ahead, "backward"},
-      {"1993-05-10 18:00:00.00 disabled\n1993-05-10 19:00:00.00 enabled\n",
-       "1993-05-11 12:00:00.00" + ahead, "disabled"},
-      {"1993-05-10 18:00:00.00 dateset\n", "1993-05-11 12:00:00.00" + ahead, "date set"},
-      {"1993-05-10 18:00:00.00 kind=7\n", "1993-05-11 12:00:00.00" + ahead, "unknown"},
-      {"1993-05-10 18:00:00.00 killed month=0\n", "1993-05-11 12:00:00.00" + ahead, "bad time"},
-      {"1993-05-10 18:00:00.00 timeset month=0 c=50\n", "1993-05-11 12:00:00.00" + ahead,
-       "bad time"},
+      {"", "1994-05-11 12:00:00.00" + ahead, ""},  // 366 days
+      {"", "1994-05-11 12:00:00.01" + ahead, "too-long"},
+      {"1993-05-10 18:00:00.00 disabled\n1993-05-10 19:00:00.00 enabled\n", later, "disabled"},
+      {"1993-05-10 18:00:00.00 dateset\n", later, "date-set"},
+      {"1993-05-10 18:00:00.00 kind=7\n", later, "unknown"},
+      {"1993-05-10 18:00:00.00 killed month=0\n", later, "bad-time"},
+      {"1993-05-10 18:00:00.00 timeset month=0 c=50\n", later, "bad-time"},
+      // Sets whose clock value is no time of day or whose code is neither a code nor a percentage.
+      {"1993-05-10 18:00:00.00 timeset long=8640000 c=50\n", later, "bad-set"},
+      {"1993-05-10 18:00:00.00 timeset long=-1 c=50\n", later, "bad-set"},
+      {"1993-05-10 18:00:00.00 timeset long=100 c=101\n", later, "bad-set"},
+      {"1993-05-10 18:00:00.00 timeset long=100 c=-7\n", later, "bad-set"},
+      {"1993-05-10 18:00:00.00 killed\n1993-05-10 17:00:00.00 killed\n", later, "time-back"},
+      // The later set goes back past the record before it, not past the first set.
+      {"1993-05-11 18:00:00.00 killed\n", later, "time-back"},
+      // The first reason between the sets is the one given.
+      {"1993-05-10 18:00:00.00 dateset\n1993-05-10 19:00:00.00 kind=7\n", later, "date-set"},
   };
   for (const Case& c : cases) {
     Account a(first + c.between + c.second);
     ASSERT_EQ(a.account.intervals, 1) << c.between << c.second;
     const hosted::Interval& interval = a.account.latest.front();
-    EXPECT_STREQ(interval.unused == nullptr ? "used" : interval.unused,
-                 c.unused == nullptr ? "used" : c.unused)
-        << c.between << c.second;
-    EXPECT_EQ(a.account.used, c.unused == nullptr ? 1 : 0);
-    if (c.unused == nullptr) {
-      EXPECT_DOUBLE_EQ(interval.rate(), 1.5);
+    EXPECT_STREQ(hosted::reasonName(interval.reason), c.reason) << c.between << c.second;
+    const bool used = *c.reason == 0;
+    EXPECT_EQ(a.account.used, used ? 1 : 0) << c.between << c.second;
+    if (used) {
+      EXPECT_NEAR(interval.rate() * interval.days(), 1.5, 1e-6);
+      EXPECT_EQ(a.account.figures.n, 1);
     }
   }
   // Disabled before the first set and not enabled again: the corrector was off throughout.
-  Account off("1993-05-10 08:00:00.00 disabled\n" + first + "1993-05-11 12:00:00.00" + ahead);
+  Account off("1993-05-10 08:00:00.00 disabled\n" + first + later);
   ASSERT_EQ(off.account.intervals, 1);
-  EXPECT_STREQ(off.account.latest.front().unused, "disabled");
+  EXPECT_EQ(off.account.latest.front().reason, hosted::Reason::Disabled);
+  EXPECT_EQ(off.account.badSets, 0);
+  // A bad set is counted, does not end an interval, and leaves the corrections as they were.
+  Account bad(first + "1993-05-10 18:00:00.00 timeset long=100 c=101 b=999 a=999\n" + later);
+  EXPECT_EQ(bad.account.badSets, 1);
+  EXPECT_EQ(bad.account.warm, "+0.00");
 }
 
-TEST(Thinned, AllMarksWhileFewThenEachBucketsExtremes) {
+// A log of daily sets with the given errors (one a day), set with 50 % warm.
+std::string dailySets(const std::vector<double>& errors) {
+  std::string text;
+  char line[128];
+  for (size_t i = 0; i <= errors.size(); ++i) {
+    const long clock = 4320000 + (i == 0 ? 0 : std::lround(errors[i - 1] * 100));
+    std::snprintf(line, sizeof line,
+                  "1993-%02zu-%02zu 12:00:00.00 timeset long=%ld c=50 name=NET\n", 1 + i / 28,
+                  1 + i % 28, clock);
+    text += line;
+  }
+  return text;
+}
+
+TEST(DriftAccount, OutliersAreCutByScaledMadAndOneSecondADay) {
+  struct Case {
+    std::vector<double> errors;
+    int64_t outliers;
+  };
+  const Case cases[] = {
+      // Four intervals: too few to look for outliers.
+      {{1, 1, 1, 50}, 0},
+      // Five, one far off: cut; the rest agree exactly (MAD 0), so a hair off is not cut.
+      {{1, 1, 1, 1, 50}, 1},
+      {{1, 1, 1, 1, 1.9}, 0},  // within 1 s/day of the median
+      {{1, 1, 1, 1, 2.1}, 1},
+      // Median 1.2, MAD 0.2 (5 scaled MADs 1.48): 1.4 s/day off stays, 1.6 s/day off goes.
+      {{1, 1.2, 1, 1.2, 1, 1.2, 2.6}, 0},
+      {{1, 1.2, 1, 1.2, 1, 1.2, 2.8}, 1},
+  };
+  for (const Case& c : cases) {
+    Account a(dailySets(c.errors));
+    EXPECT_EQ(a.account.outliers, c.outliers) << c.errors.back();
+    EXPECT_EQ(a.account.figures.n, static_cast<int64_t>(c.errors.size()) - c.outliers);
+    if (c.outliers == 1) {
+      EXPECT_EQ(a.account.latest.back().reason, hosted::Reason::Outlier);
+      // The headline is of the others alone.
+      double sum = 0;
+      for (size_t i = 0; i + 1 < c.errors.size(); ++i)
+        sum += c.errors[i];
+      EXPECT_NEAR(a.account.figures.rate, sum / static_cast<double>(c.errors.size() - 1), 1e-5);
+    }
+  }
+}
+
+TEST(Thinned, AllMarksWhileFewThenEachBucketsTypicalMarkAndExtremes) {
   hosted::Thinned<hosted::ValueMark> few(100);
   for (int i = 0; i < 100; ++i)
     few.add(hosted::ValueMark{i + 1, int64_t{1000} * (99 - i), i % 7 * 1.0}, i % 7 * 1.0);
@@ -219,6 +284,22 @@ TEST(Thinned, AllMarksWhileFewThenEachBucketsExtremes) {
     }
   }
   EXPECT_TRUE(high && low);
+  // With the axis of the typical values, the spikes go; each bucket keeps a typical mark.
+  const std::vector<hosted::ValueMark> typical =
+      many.marks([](double v) { return v >= 0 && v <= 0.9; });
+  EXPECT_GE(typical.size(), 40u);
+  for (const hosted::ValueMark& m : typical)
+    EXPECT_TRUE(m.value >= 0 && m.value <= 0.9) << m.record;
+  // A band of typical values with rare spikes: the typical marks come from the band.
+  hosted::Thinned<hosted::ValueMark> band(100);
+  for (int i = 0; i < 100000; ++i) {
+    const double v = i % 50 == 0 ? 100.0 : 1.0 + (i % 3) * 0.01;
+    band.add(hosted::ValueMark{i + 1, int64_t{i} * 100, v}, v);
+  }
+  int spikes = 0;
+  for (const hosted::ValueMark& m : band.marks([](double v) { return v < 10; }))
+    spikes += m.value > 10 ? 1 : 0;
+  EXPECT_EQ(spikes, 0);
 }
 
 // The summary lines of the log that `description` describes.
@@ -250,7 +331,7 @@ TEST(DriftSummary, TheHeadlineIsTheSumOfErrorsOverTheSumOfDays) {
 TEST(DriftSummary, NoUsedIntervalGivesNoRate) {
   const std::vector<std::string> lines = summaryOf(
       "1993-05-10 12:00:00.00 timeset long=4320000 c=-2 name=NET\n"
-      "1993-05-11 12:00:00.00 timeset long=4320100 c=-1 name=NET\n"
+      "1993-05-11 12:00:00.00 timeset long=4320100 c=-3 name=NET\n"
       "1993-05-12 12:00:00.00 kind=77\n");
   EXPECT_TRUE(hasLine(lines, "Residual drift: none (0 of 1 intervals)"));
   for (const std::string& line : lines)
@@ -272,6 +353,135 @@ TEST(DriftSummary, OddRecordsKeepEveryLineShort) {
   ASSERT_GT(lines.size(), 20u);
   for (const std::string& line : lines)
     EXPECT_LT(line.size(), 80u) << line;
+}
+
+}  // namespace
+
+namespace {
+
+// The line that begins with `start`, or "" when none does.
+std::string lineStarting(const std::vector<std::string>& lines, const std::string& start) {
+  for (const std::string& l : lines) {
+    if (l.rfind(start, 0) == 0) return l;
+  }
+  return "";
+}
+
+TEST(DriftSummary, TheSmallFigures) {
+  // The clock went back (a 1980 record), a negative inactivity, corrections on a record with a
+  // bad time stamp, and a disabled spell still open at the end.
+  const std::vector<std::string> lines = summaryOf(
+      "1993-05-10 12:00:00.00 init a=100 long=200\n"
+      "1993-05-10 13:00:00.00 cool c=-180\n"
+      "1980-01-01 00:00:00.00 killed\n"
+      "1993-05-11 12:00:00.00 enabled c=360\n"
+      "1993-05-11 12:00:00.00 init a=900 long=900 month=0\n"
+      "1993-05-12 12:00:00.00 disabled\n"
+      "1993-05-13 00:00:00.00 killed\n");
+  EXPECT_EQ(lineStarting(lines, "Span"),
+            "Span               : 1980-01-01 00:00 to 1993-05-13 00:00 (4881.00 days)");
+  EXPECT_EQ(lineStarting(lines, "Time going back"), "Time going back    : 1 record");
+  EXPECT_EQ(lineStarting(lines, "Corrections now"), "Corrections now    : warm +1.00, cool +2.00");
+  EXPECT_EQ(lineStarting(lines, "Inactivity"), "Inactivity         : 2.00 hours in 1 record");
+  EXPECT_EQ(lineStarting(lines, "  odd values"),
+            "  odd values       : 1 record (negative, not summed)");
+  EXPECT_EQ(lineStarting(lines, "Disabled"), "Disabled           : 1 spell, 12.00 hours in all");
+  EXPECT_EQ(lineStarting(lines, "  still disabled"),
+            "  still disabled   : since 1993-05-12 12:00:00.00 (counted to 1993-05-13 00:00)");
+}
+
+TEST(DriftSummary, AnEmptyLogHasNoEmptyHeading) {
+  const std::vector<std::string> lines = summaryOf("");
+  EXPECT_EQ(lineStarting(lines, "Records by kind"), "");
+  EXPECT_EQ(lineStarting(lines, "Records "), "Records            : 0");
+  EXPECT_TRUE(hasLine(lines, "No intervals: fewer than two time sets with a real time stamp."));
+}
+
+TEST(DriftSummary, TheHeadlineItsIntervalAndWarmAndCool) {
+  // Errors of 1.0, 2.0 and 1.5 s over a day each: 1.50 s/day, residuals -0.5, 0.5, 0 with 2
+  // degrees of freedom: s = 0.5, the standard error 0.5 / sqrt(3), t(2) = 4.303.
+  const std::vector<std::string> three = summaryOf(dailySets({1.0, 2.0, 1.5}));
+  EXPECT_TRUE(hasLine(three, "Residual drift: +1.50 s/day over 3.00 days (3 of 3 intervals)"));
+  EXPECT_TRUE(hasLine(three, "Confidence (95 %)  : +0.26 to +2.74 s/day"));
+  EXPECT_TRUE(hasLine(three,
+                      "Warm and cool      : not separable (the warm shares spread under "
+                      "5 points)"));
+  EXPECT_TRUE(
+      hasLine(summaryOf(dailySets({1.0})), "Confidence (95 %)  : not known (one interval)"));
+  // Warm 1 s/day and cool 4 s/day, set at 20, 50 and 80 % warm: recovered exactly.
+  const std::vector<std::string> apart = summaryOf(
+      "1993-05-01 12:00:00.00 timeset long=4320000 c=-2 name=NET\n"
+      "1993-05-02 12:00:00.00 timeset long=4320340 c=20 name=NET\n"
+      "1993-05-04 12:00:00.00 timeset long=4320500 c=50 name=GPS\n"
+      "1993-05-05 12:00:00.00 timeset long=4320160 c=80 name=NET\n"
+      "1993-05-06 12:00:00.00 timeset long=4320250 c=50 name=NET\n");
+  EXPECT_TRUE(hasLine(apart, "Warm drift         : +1.00 s/day (95 %: +1.00 to +1.00)"));
+  EXPECT_TRUE(hasLine(apart, "Cool drift         : +4.00 s/day (95 %: +4.00 to +4.00)"));
+  EXPECT_TRUE(hasLine(apart, "  NET              : +2.50 s/day over 3.00 days (3 intervals)"));
+  EXPECT_TRUE(hasLine(apart, "  GPS              : +2.50 s/day over 2.00 days (1 interval)"));
+  // A drift that rounds to zero from below is written "+0.00".
+  const std::vector<std::string> tiny = summaryOf(
+      "1993-05-01 12:00:00.00 timeset long=4320000 c=50 name=NET\n"
+      "1993-05-04 12:00:00.00 timeset long=4319999 c=50 name=NET\n");
+  EXPECT_TRUE(hasLine(tiny, "Residual drift: +0.00 s/day over 3.00 days (1 of 1 intervals)"));
+  const std::vector<std::string> two = summaryOf(dailySets({1.0, 2.0}));
+  EXPECT_TRUE(hasLine(two,
+                      "Warm and cool      : not separable (fewer than 3 intervals with a "
+                      "percentage)"));
+}
+
+TEST(DriftSummary, TheTableWidensForWideValues) {
+  const std::vector<std::string> lines = summaryOf(
+      "1993-05-01 12:00:00.00 timeset long=4320000 c=50 name=NET\n"
+      "1993-05-01 13:00:00.00 timeset long=8639999 c=50 name=NET\n"
+      "1993-05-02 13:00:00.00 timeset long=4680150 c=50 name=NET\n");
+  const std::string wide = lineStarting(lines, "1993-05-01 12:00");
+  const std::string narrow = lineStarting(lines, "1993-05-01 13:00");
+  ASSERT_FALSE(wide.empty());
+  EXPECT_NE(wide.find(" +39599.99 +950399.72  yes"), std::string::npos) << wide;
+  // The columns line up: each row's Used column where the header's is.
+  EXPECT_EQ(wide.rfind("  yes"), narrow.rfind("  yes"));
+  EXPECT_EQ(lineStarting(lines, "From").rfind("Used"), wide.rfind("yes"));
+}
+
+TEST(ParseTime, DatesAndTimesAsTheOptionsTakeThem) {
+  EXPECT_EQ(hosted::parseTime("1993-05-17"), hosted::timeOf([] {
+              driftlog::LogRecord r;
+              r.year = 1993;
+              r.month = 5;
+              r.day = 17;
+              return r;
+            }()));
+  for (const char* good : {"1993-05-17T14:03", "1993-05-17 14:03:22", "1993-05-17T14:03:22.45"})
+    EXPECT_TRUE(hosted::parseTime(good).has_value()) << good;
+  EXPECT_EQ(*hosted::parseTime("1993-05-17T14:03:22.45") - *hosted::parseTime("1993-05-17"),
+            int64_t{14 * 360000 + 3 * 6000 + 2245});
+  for (const char* bad : {"", "1993-5-17", "1993-02-29", "1993-05-17T", "1993-05-17T24:00",
+                          "1993-05-17T14", "1993-05-17T14:03:22.4", "1993-05-17x", "17.05.1993"})
+    EXPECT_FALSE(hosted::parseTime(bad).has_value()) << bad;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DriftAccount, AWindowReadsItsRecordsAndTheOnesLeftOutStillSpoil) {
+  const std::string log =
+      "1993-05-01 12:00:00.00 timeset long=4320000 c=50 name=NET\n"
+      "1993-05-02 12:00:00.00 timeset long=4320100 c=50 name=NET\n"
+      "1993-05-03 12:00:00.00 killed month=0\n"
+      "1993-05-04 12:00:00.00 timeset long=4320100 c=50 name=NET\n"
+      "1993-05-05 12:00:00.00 timeset long=4320100 c=50 name=NET\n"
+      "1993-06-01 12:00:00.00 timeset long=4320100 c=50 name=NET\n";
+  hosted::setRecordWindow(hosted::parseTime("1993-05-02"), hosted::parseTime("1993-05-05T13:00"));
+  Account a(log);
+  hosted::setRecordWindow(std::nullopt, std::nullopt);
+  EXPECT_EQ(a.account.records, 3);
+  ASSERT_EQ(a.account.intervals, 2);
+  // The record with the bad time stamp is not read, but it lies between the sets.
+  EXPECT_EQ(a.account.latest[0].reason, hosted::Reason::BadTime);
+  EXPECT_EQ(a.account.latest[1].reason, hosted::Reason::Used);
+  EXPECT_EQ(*a.account.earliest, *hosted::parseTime("1993-05-02T12:00"));
 }
 
 }  // namespace
