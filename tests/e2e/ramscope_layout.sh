@@ -117,8 +117,8 @@ check "fields beyond a 128-byte image: status 1" [ $? = 1 ]
 check "fields beyond a 128-byte image: only the first bank's, mode" \
   [ "$(sed 's/^# Bad value -> //; s/ = .*//' "$work/out")" = mode ]
 check "fields beyond a 128-byte image: each named" \
-  grep -qF "options256.layout: bank2_name (line 12, bits 1056-1183) lies beyond the 128 bytes of this CMOS." "$work/err"
+  grep -qF "options256.layout:12: bank2_name (bits 1056-1183) lies beyond the 128-byte CMOS" "$work/err"
 check "fields beyond a 128-byte image: the checksum too" \
-  grep -qF "options256.layout: the checksum (line 29) lies beyond the 128 bytes of this CMOS." "$work/err"
+  grep -qF "options256.layout:29: the checksum lies beyond the 128-byte CMOS" "$work/err"
 
 finish ramscope_layout

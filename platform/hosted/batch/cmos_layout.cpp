@@ -227,12 +227,12 @@ std::optional<CmosLayout> parseCmosLayout(std::string_view text, LayoutError& er
 LayoutReading readLayout(const CmosLayout& layout, std::span<const uint8_t> bytes) {
   LayoutReading reading;
   const size_t size = bytes.size();
-  const std::string ofSize = "beyond the " + std::to_string(size) + " bytes of this CMOS";
+  const std::string ofSize = "beyond the " + std::to_string(size) + "-byte CMOS";
   for (const LayoutEntry& e : layout.entries) {
     if (e.config == 'r') continue;
     if ((e.start + e.length + 7) / 8 > size) {
-      reading.beyond.push_back(e.name + " (line " + std::to_string(e.line) + ", " +
-                               bitRange(e.start, e.length) + ") lies " + ofSize + ".");
+      reading.beyond.push_back(std::to_string(e.line) + ": " + e.name + " (" +
+                               bitRange(e.start, e.length) + ") lies " + ofSize);
       continue;
     }
     if (e.config == 's') {
@@ -264,8 +264,7 @@ LayoutReading readLayout(const CmosLayout& layout, std::span<const uint8_t> byte
   if (layout.checksum) {
     const LayoutChecksum& c = *layout.checksum;
     if ((c.end + 1) / 8 > size || c.location / 8 + 2 > size) {
-      reading.beyond.push_back("the checksum (line " + std::to_string(c.line) + ") lies " + ofSize +
-                               ".");
+      reading.beyond.push_back(std::to_string(c.line) + ": the checksum lies " + ofSize);
     } else {
       unsigned sum = 0;
       for (uint32_t b = c.start / 8; b <= c.end / 8; ++b)

@@ -58,7 +58,8 @@ struct LayoutReading {
   // "# Bad value -> name = 0x..." for a value with no enumeration text, "# Bad value -> name"
   // for a string with a character that cannot be printed.
   std::vector<std::string> lines;
-  // The fields (and the checksum) that lie beyond the bytes given, each as a sentence.
+  // The fields (and the checksum) that lie beyond the bytes given: the layout's line number,
+  // ": " and what lies there.
   std::vector<std::string> beyond;
   // The checksum, when the layout has one inside the bytes given.
   std::optional<uint16_t> stored, computed;

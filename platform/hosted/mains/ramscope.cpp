@@ -170,7 +170,7 @@ int writeFields(console::PortBus& bus, const Source& source,
   }
   const int status = writeText(text, source, "fields");
   for (const std::string& sentence : beyond)
-    std::fprintf(stderr, "ramscope: %s: %s\n", layoutPath.c_str(), sentence.c_str());
+    std::fprintf(stderr, "ramscope: %s:%s\n", layoutPath.c_str(), sentence.c_str());
   return status != 0 || beyond.empty() ? status : 1;
 }
 
