@@ -229,7 +229,9 @@ LayoutReading readLayout(const CmosLayout& layout, std::span<const uint8_t> byte
   const size_t size = bytes.size();
   const std::string ofSize = "beyond the " + std::to_string(size) + "-byte CMOS";
   for (const LayoutEntry& e : layout.entries) {
-    if (e.config == 'r') continue;
+    // coreboot's layouts name the checksum's own field check_sum; like the checksum it is not
+    // a parameter.
+    if (e.config == 'r' || e.name == "check_sum") continue;
     if ((e.start + e.length + 7) / 8 > size) {
       reading.beyond.push_back(std::to_string(e.line) + ": " + e.name + " (" +
                                bitRange(e.start, e.length) + ") lies " + ofSize);

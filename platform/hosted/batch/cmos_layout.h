@@ -54,9 +54,10 @@ std::optional<CmosLayout> parseCmosLayout(std::string_view text, LayoutError& er
 
 // What the layout's fields mean in `bytes` (64, 128 or 256 of them).
 struct LayoutReading {
-  // Every non-reserved field in the layout's order, as nvramtool -a prints it: "name = value",
-  // "# Bad value -> name = 0x..." for a value with no enumeration text, "# Bad value -> name"
-  // for a string with a character that cannot be printed.
+  // Every field in the layout's order but the reserved ones and one named check_sum (the
+  // checksum's own), as nvramtool -a prints it: "name = value", "# Bad value -> name = 0x..."
+  // for a value with no enumeration text, "# Bad value -> name" for a string with a character
+  // that cannot be printed.
   std::vector<std::string> lines;
   // The fields (and the checksum) that lie beyond the bytes given: the layout's line number,
   // ": " and what lies there.

@@ -24,7 +24,8 @@
 namespace {
 
 constexpr const char* usage =
-    "Usage: ramscope [--dump | --help | --version]\n"
+    "Usage: ramscope [--dump | --fields [--layout FILE] | --save FILE | --help |\n"
+    "                 --version]\n"
     "\n"
     "Shows the machine's CMOS RAMs: it probes for an RTC CMOS RAM (ports 70h/71h,\n"
     "64 or 128 registers) and an 82360SL-type CMOS RAM (ports 74h/76h, 128\n"
@@ -46,14 +47,31 @@ constexpr const char* usage =
     "    none         nothing answers (reads give FFh)\n"
     "    hw           this machine's real ports (Linux on x86, as root); see\n"
     "                 ramscope(1) for what this can and cannot protect against\n"
+    "    file:PATH    the CMOS image in PATH (64, 128 or 256 bytes, as emulators\n"
+    "                 and nvramtool -b keep it) as the RTC RAM: its clock frozen,\n"
+    "                 the file read once and never written\n"
+    "    file:PATH+mca  the same, and the simulated 82360SL-type RAM\n"
     "  ESCDELAY       the milliseconds a lone Esc waits for the rest of a key (25)\n"
     "\n"
     "Terminal: the program needs an 80 x 25 terminal. When stdout is not a terminal\n"
     "nothing is drawn live; at the end the final screen is written to stdout as 25\n"
     "lines of text. Keys are read from stdin; the end of input counts as Esc.\n"
     "\n"
-    "--dump: probe once (every register restored) and write the result lines, the\n"
-    "RTC's date and time, and each RAM's registers in the grid's rows; no screen.\n";
+    "Modes for scripts (each probes once, every register restored; no screen):\n"
+    "  --dump          write the result lines, the RTC's date and time, and each\n"
+    "                  RAM's registers in the grid's rows\n"
+    "  --fields        write what the RTC RAM's bytes mean by the AT layout, as\n"
+    "                  \"Name : value\" lines, and its checksum (10h-2Dh, 2Eh-2Fh)\n"
+    "  --layout FILE   with --fields: decode by a layout in coreboot's format\n"
+    "                  instead, each field as nvramtool -a prints it\n"
+    "  --save FILE     write the RTC RAM's registers (128 or 64 bytes) into FILE,\n"
+    "                  an image that file:FILE loads\n"
+    "\n"
+    "Examples:\n"
+    "  RAMSCOPE_CMOS=file:bochs.cmos ramscope --fields    a Bochs cmosimage\n"
+    "  sudo RAMSCOPE_CMOS=hw ramscope --save pc.cmos       the real chip's image\n"
+    "  RAMSCOPE_CMOS=file:dump.bin ramscope --fields --layout cmos.layout\n"
+    "                                          an nvramtool -b dump and its layout\n";
 
 // A value from the environment as a message may show it: quoted, printable ASCII, the rest
 // escaped, cut after 32 characters.
