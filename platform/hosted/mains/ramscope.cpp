@@ -70,7 +70,7 @@ constexpr const char* usage =
     "Examples:\n"
     "  RAMSCOPE_CMOS=file:bochs.cmos ramscope --fields    a Bochs cmosimage\n"
     "  sudo RAMSCOPE_CMOS=hw ramscope --save pc.cmos       the real chip's image\n"
-    "  RAMSCOPE_CMOS=file:dump.bin ramscope --fields --layout cmos.layout\n"
+    "  RAMSCOPE_CMOS=file:coreboot.cmos ramscope --fields --layout cmos.layout\n"
     "                                          an nvramtool -b dump and its layout\n";
 
 // A value from the environment as a message may show it: quoted, printable ASCII, the rest
