@@ -130,7 +130,7 @@ printf 'entries\n384 8 h 0 a\n388 8 h 0 b\n' > overlap.layout
 check "a layout error: status 2" [ $? = 2 ]
 check "a layout error: nothing on stdout" [ ! -s out ]
 same "a layout error: file, line and what" \
-  "ramscope: overlap.layout:3: b (bits 388-395) starts inside a byte and does not end in it" "$(cat err)"
+  "ramscope: overlap.layout:3: b starts inside a byte and runs past it" "$(cat err)"
 "$ramscope" --fields --layout missing.layout > out 2> err
 check "a missing layout: status 2" [ $? = 2 ]
 same "a missing layout: the message" "ramscope: missing.layout: No such file or directory" "$(cat err)"

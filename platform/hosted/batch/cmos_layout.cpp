@@ -82,17 +82,15 @@ struct Parser {
     LayoutEntry e{line, 0, 0, w[2][0], *id, std::string(w[4])};
     if (*length == 0) return fail(e.name + " has no bits");
     if (*start >= cmosBits || *length > cmosBits - *start) {
-      return fail(e.name + " ends past bit 2047, the end of a 256-byte CMOS");
+      return fail(e.name + " ends past bit 2047 (256 bytes)");
     }
     e.start = static_cast<uint32_t>(*start);
     e.length = static_cast<uint32_t>(*length);
     if (e.start % 8 != 0 && e.start / 8 != (e.start + e.length - 1) / 8) {
-      return fail(e.name + " (" + bitRange(e.start, e.length) +
-                  ") starts inside a byte and does not end in it");
+      return fail(e.name + " starts inside a byte and runs past it");
     }
     if (e.config != 'r' && e.start < clockBits) {
-      return fail(e.name + " (" + bitRange(e.start, e.length) +
-                  ") lies in the clock's registers, bits 0-111");
+      return fail(e.name + " lies in the clock's registers (bits 0-111)");
     }
     if ((e.config == 'e' || e.config == 'h') && e.length > 64) {
       return fail(e.name + " has " + std::to_string(e.length) + " bits; at most 64 can be shown");

@@ -116,8 +116,8 @@ void noteSimulated(hosted::CmosChoice choice) {
 
 // The closing note after a run on a CMOS image.
 void noteImage(bool mca) {
-  std::fprintf(stderr, "ramscope: the RTC RAM was a CMOS image, its clock frozen%s.\n",
-               mca ? ", and the 82360SL-type RAM simulated" : "");
+  std::fprintf(stderr, "ramscope: the RTC RAM was a CMOS image, its clock frozen.\n");
+  if (mca) std::fprintf(stderr, "ramscope: the 82360SL-type RAM was simulated (+mca).\n");
   std::fprintf(stderr, "ramscope: RAMSCOPE_CMOS=hw reads this machine's real ports (as root).\n");
 }
 
