@@ -121,4 +121,32 @@ check "fields beyond a 128-byte image: each named" \
 check "fields beyond a 128-byte image: the checksum too" \
   grep -qF "options256.layout:29: the checksum lies beyond the 128-byte CMOS" "$work/err"
 
+# Layouts that nvramtool refuses are refused here too: status 2, the file and line, no field.
+head -c 256 /dev/zero > "$work/zero.bin"
+tail='enumerations\n1 0 Off\n1 1 On\nchecksums\n'
+while IFS='|' read -r what line body; do
+  printf "entries\n0 384 r 0 reserved\n$body" > "$work/bad.layout"
+  cp "$work/zero.bin" "$work/copy.bin"
+  "$nvramtool" -y "$work/bad.layout" -D "$work/copy.bin" -a > "$work/peer" 2> /dev/null
+  peer=$?
+  RAMSCOPE_CMOS=file:$work/zero.bin "$ramscope" --fields --layout "$work/bad.layout" > "$work/ours" 2> "$work/ours.err"
+  rc=$?
+  check "$what: nvramtool refuses it too ($peer)" [ "$peer" != 0 -a ! -s "$work/peer" ]
+  check "$what: status 2 ($rc), no field" [ "$rc" = 2 -a ! -s "$work/ours" ]
+  check "$what: the line named ($(cat "$work/ours.err"))" grep -q "^ramscope: $work/bad.layout:$line: " "$work/ours.err"
+done << EOF
+two fields on the same bits|4|384 8 h 0 a\n388 8 h 0 b\n$tail
+a field inside another|4|384 16 h 0 a\n392 8 h 0 b\n$tail
+a field across a byte from inside one|3|388 8 h 0 a\n$tail
+a config that is none|3|384 8 x 0 a\n$tail
+an entry of four words|3|384 8 h 0\n$tail
+an enumeration's value twice|7|384 8 e 1 a\nenumerations\n1 0 Off\n1 1 On\n1 1 Again\nchecksums\n
+a checksum not on a byte|8|384 8 h 0 a\n${tail}checksum 393 1007 1008\n
+a checksum not ending with a byte|8|384 8 h 0 a\n${tail}checksum 392 1006 1008\n
+a checksum location not on a byte|8|384 8 h 0 a\n${tail}checksum 392 1007 1009\n
+a checksum in the area it sums|8|384 8 h 0 a\n${tail}checksum 392 1007 1000\n
+a checksum past the CMOS|8|384 8 h 0 a\n${tail}checksum 392 1007 2048\n
+a checksummed area in the clock|8|384 8 h 0 a\n${tail}checksum 8 1007 1008\n
+EOF
+
 finish ramscope_layout
