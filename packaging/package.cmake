@@ -48,8 +48,11 @@ window (--since, --until).
 .
 ramscope probes for the RTC CMOS RAM and an 82360SL-type CMOS RAM, restoring
 every register it writes, and shows the clock and one RAM's registers live;
-ramscope --dump writes them once. It shows simulated RAMs unless
-RAMSCOPE_CMOS=hw asks for the machine's real ports (as root).
+ramscope --dump writes them once, --fields says what the bytes mean (the AT
+layout and its checksum, or a coreboot layout: --layout), and --save keeps
+them as an image. It shows simulated RAMs unless RAMSCOPE_CMOS=hw asks for the
+machine's real ports (as root), or RAMSCOPE_CMOS=file:PATH for a saved image
+or an emulator's CMOS file.
 .
 logwrite writes such logs from a readable description, for tests and
 demonstrations.")

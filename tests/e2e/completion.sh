@@ -38,7 +38,7 @@ driftlog --text ''|-dash.log\nDRIFTFIX.LOG\ndrift.csv\nsub
 driftlog D|DRIFTFIX.LOG
 driftlog --csv s|sub
 driftlog -- -|-dash.log
-ramscope --|--dump\n--help\n--version
+ramscope --|--dump\n--fields\n--help\n--layout\n--save\n--version
 ramscope ''|
 logwrite --|--help\n--repeat\n--version
 logwrite --repeat ''|

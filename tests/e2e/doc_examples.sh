@@ -115,6 +115,20 @@ sleep 3 | timeout 2 ramscope > grid.txt
 sh [ "$(wc -l < grid.txt)" = 25 ] && grep -q '^Ramscope: Version 2.58' grid.txt
 sudo RAMSCOPE_CMOS=hw ramscope --dump
 none
+RAMSCOPE_CMOS=file:examples/bochs.cmos build/ramscope --fields    # a Bochs image
+sh out=$(RAMSCOPE_CMOS=file:examples/bochs.cmos build/ramscope --fields 2> /dev/null); grep -qx 'Date : 1999-12-31' <<< "$out" && grep -qx 'Checksum : valid (0x05c1)' <<< "$out"
+RAMSCOPE_CMOS=file:examples/coreboot.cmos build/ramscope --fields --layout examples/cmos.layout
+sh RAMSCOPE_CMOS=file:examples/coreboot.cmos build/ramscope --fields --layout examples/cmos.layout 2> /dev/null | grep -qx 'boot_label = coreboot'
+sudo RAMSCOPE_CMOS=hw build/ramscope --save pc.cmos               # the real chip's image
+none
+build/ramscope --save sim.cmos && RAMSCOPE_CMOS=file:sim.cmos build/ramscope --dump
+sh [ "$(wc -c < sim.cmos)" = 128 ] && [ "$(RAMSCOPE_CMOS=file:sim.cmos build/ramscope --dump 2> /dev/null | sed -n 1p)" = "Ramscope: CMOS RTC RAM length is 128 (80h) bytes." ]
+RAMSCOPE_CMOS=file:bochs.cmos ramscope --fields
+sh RAMSCOPE_CMOS=file:bochs.cmos ramscope --fields 2> /dev/null | grep -qx 'Floppy drive A : 1.44 MB 3.5"'
+RAMSCOPE_CMOS=file:coreboot.cmos ramscope --fields --layout cmos.layout
+sh RAMSCOPE_CMOS=file:coreboot.cmos ramscope --fields --layout cmos.layout 2> /dev/null | grep -qx 'Checksum : valid (0x03e6)'
+sudo RAMSCOPE_CMOS=hw ramscope --save pc.cmos
+none
 sleep 3 | timeout 2 ramscope > screen.txt
 sh [ "$(sed -n 7p screen.txt)" = "  ** CMOS RTC RAM **" ] && grep -q '^Ramscope: Version 2.58' screen.txt
 EOF
@@ -134,7 +148,11 @@ while IFS= read -r example; do
   seen[$example]=1
   # The README's examples run at the top of the tree, the man pages' beside the sample log.
   dir=$tree
-  case $example in driftlog* | "(printf"* | "sleep 3"* | "RAMSCOPE_CMOS=at64 ramscope"* | ramscope) dir=$tree/examples ;; esac
+  case $example in
+    driftlog* | "(printf"* | "sleep 3"* | "RAMSCOPE_CMOS=at64 ramscope"* | ramscope | "RAMSCOPE_CMOS=file:"*" ramscope"*)
+      dir=$tree/examples
+      ;;
+  esac
   case $way in
     ci | dos | none) pass ;;
     tmux* | tail*)

@@ -39,6 +39,18 @@ for value in at128+mca at128 at64 at64+mca mca none "a value far longer than any
   RAMSCOPE_CMOS=$value "$ramscope" < /dev/null > /dev/null 2> "$work/out"
   fits "RAMSCOPE_CMOS=$value" "$work/out"
 done
+# CMOS images refused, and the closing note after one; a layout's mistakes.
+head -c 300 /dev/zero > "$work/log/large.bin"
+head -c 128 /dev/zero > "$work/log/at.cmos"
+printf 'entries\n384 1 e 1 boot_option\n388 8 e 2 power_on_after_fail\n' > "$work/log/x.layout"
+for value in file: file:missing.bin file:large.bin file:at.cmos file:at.cmos+mca; do
+  (cd "$work/log" && RAMSCOPE_CMOS=$value "$ramscope" --fields < /dev/null > /dev/null 2> "$work/out")
+  fits "RAMSCOPE_CMOS=$value --fields" "$work/out"
+done
+(cd "$work/log" && "$ramscope" --fields --layout x.layout > /dev/null 2> "$work/out")
+fits "a layout's mistake" "$work/out"
+(cd "$work/log" && "$ramscope" --layout x.layout > /dev/null 2> "$work/out")
+fits "--layout without --fields" "$work/out"
 if [ "$(id -u)" -ne 0 ] || command -v setpriv > /dev/null; then
   as_user=(env)
   [ "$(id -u)" -eq 0 ] && as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)

@@ -79,6 +79,21 @@ kill -TERM $viewer
 wait $viewer
 echo "terminated $?"
 kill $holder
+# What the bytes mean, the chip's image saved, and that image loaded back.
+RAMSCOPE_CMOS=hw ramscope --fields > /tmp/fields 2>> /tmp/err
+echo "fields $?"
+RAMSCOPE_CMOS=hw ramscope --save /tmp/guest.cmos 2>> /tmp/err
+echo "save $?"
+RAMSCOPE_CMOS=hw ramscope --dump > /tmp/hwdump 2>> /tmp/err
+RAMSCOPE_CMOS=file:/tmp/guest.cmos ramscope --dump > /tmp/filedump 2>> /tmp/err
+echo "=== fields"
+cat /tmp/fields
+echo "=== saved"
+od -An -tx1 -v /tmp/guest.cmos
+echo "=== hwdump"
+cat /tmp/hwdump
+echo "=== filedump"
+cat /tmp/filedump
 echo "=== screen"
 cat /tmp/screen
 echo "=== stderr"
@@ -126,6 +141,29 @@ check "RAM 0Eh-7Fh unchanged (changed:${changed:- none})" [ -z "$changed" ]
 clock=$(section after | sed -n 's/^clock //p')
 shown=$(date -u -d "$clock" +%s 2> /dev/null || echo 0)
 check "the clock after the run is the host's UTC ($clock)" [ "$shown" -ge $((start - 2)) -a "$shown" -le $((ended + 2)) ]
+
+# --fields on QEMU's CMOS: what QEMU set for a 256 MB guest, and the checksum it leaves.
+fields=$(section fields)
+check "--fields status 0" grep -q '^fields 0$' "$work/log"
+for line in 'Base memory : 640 KB' 'Extended memory : 65535 KB' \
+  'Memory above 16 MB : 3840 x 64 KB (245760 KB)' 'Floppy drive A : 2.88 MB 3.5"' \
+  'Checksum : bad (stored 0x0000, computed 0x02d7)' 'Clock format : BCD, 24-hour'; do
+  check "--fields on QEMU: $line" grep -qxF "$line" <<< "$fields"
+done
+# --save: the chip's 128 registers, which file: loads back and dumps as the chip dumps them
+# (the clock's row aside, which moves between the runs).
+saved=($(section saved))
+check "--save status 0" grep -q '^save 0$' "$work/log"
+check "--save wrote 128 registers (${#saved[@]})" [ ${#saved[@]} -eq 128 ]
+changed=""
+for ((r = 14; r < 128; r++)); do
+  [ $r -eq $((0x32)) ] && continue
+  [ "${saved[$r]^^}" = "${before[$r]:-}" ] || changed+=" $(printf '%02Xh' $r)"
+done
+check "--save: the image holds the chip's 0Eh-7Fh (differ:${changed:- none})" [ -z "$changed" ]
+grid_rows() { section "$1" | grep -E '^[1-7]x'; }
+same "the saved image dumps the chip's registers" "$(grid_rows hwdump)" "$(grid_rows filedump)"
+check "the image dumps as 128 registers" grep -qx 'Ramscope: CMOS RTC RAM length is 128 (80h) bytes.' <<< "$(section filedump)"
 
 if [ "$failures" -ne 0 ]; then
   echo "--- guest log"

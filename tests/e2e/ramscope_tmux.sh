@@ -126,7 +126,8 @@ rc=$?
 check "unknown value exit 2" [ "$rc" = 2 ]
 check "unknown value nothing drawn" [ -z "$out" ]
 same "unknown value message" 'ramscope: RAMSCOPE_CMOS="at256" is not known.
-ramscope: accepted values: at128+mca, at128, at64, at64+mca, mca, none, hw
+ramscope: accepted values: at128+mca, at128, at64, at64+mca, mca, none, hw,
+ramscope: file:PATH and file:PATH+mca (a CMOS image of 64, 128 or 256 bytes).
 ramscope: unset or empty means at128+mca.' "$(cat "$work/err2")"
 RAMSCOPE_CMOS=$'at64 \e[2J' "$bin" < /dev/null > /dev/null 2> "$work/err2"
 check "an unknown value is quoted, its trailing blank and control bytes visible" \

@@ -1,6 +1,7 @@
 // ramscope --dump.
 #include "console/screen.h"
 #include "platform/hosted/batch/batch.h"
+#include "platform/hosted/batch/cmos_fields.h"
 #include "platform/hosted/batch/quiet_console.h"
 #include "platform/hosted/terminal/screen_text.h"
 #include "ramscope/ramscope.h"
@@ -29,6 +30,18 @@ std::string cmosDump(console::PortBus& bus, console::Clock& clock) {
       out += screenRow(con.cells, 2 * r + 9) + "\n";
   }
   return out;
+}
+
+std::vector<uint8_t> probedRtcRegisters(console::PortBus& bus, console::Clock& clock) {
+  QuietPlatform quiet(&clock);
+  console::Console con(quiet.platform());
+  ramscope::Viewer viewer;
+  ramscope::probeAndReport(con, bus, viewer.rtcRam, viewer.mcaRam);
+  std::vector<uint8_t> registers;
+  if (!viewer.rtcRam.present) return registers;
+  for (int r = 0; r < viewer.rtcRam.length; ++r)
+    registers.push_back(static_cast<uint8_t>(ramscope::readCmos(bus, viewer.rtcRam, r)));
+  return registers;
 }
 
 }  // namespace hosted

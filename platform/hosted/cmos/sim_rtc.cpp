@@ -110,6 +110,16 @@ SimRtc::SimRtc(int length, TimeSource time)
   lastCRead_ = time_();
 }
 
+SimRtc::SimRtc(std::span<const uint8_t> image)
+    : IndexedChip(ramscope::rtcRam.indexPort, ramscope::rtcRam.dataPort),
+      length_(image.size() == 64 ? 64 : 128),
+      time_([] { return LocalTime{}; }),
+      frozen_(true) {
+  for (size_t r = 0; r < ram_.size() && r < image.size(); ++r)
+    ram_[r] = image[r];
+  ram_[StatusA] &= 0x7F;
+}
+
 void SimRtc::writeIndex(uint8_t value) {
   index_ = value & (length_ == 64 ? 0x3F : 0x7F);
 }
@@ -219,6 +229,7 @@ bool SimRtc::isClockRegister(int reg) {
 }
 
 uint8_t SimRtc::peek(int reg) const {
+  if (frozen_) return ram_[static_cast<size_t>(reg)];
   // Only the clock and status registers ask for the time: the RAM reads of a pass stay cheap.
   if (isClockRegister(reg)) return timeRegister(reg, time_());
   switch (reg) {
@@ -237,11 +248,17 @@ uint8_t SimRtc::peek(int reg) const {
 
 uint8_t SimRtc::readData() {
   const uint8_t value = peek(index_);
-  if (index_ == StatusC) lastCRead_ = time_();
+  if (index_ == StatusC && !frozen_) lastCRead_ = time_();
   return value;
 }
 
 void SimRtc::writeData(uint8_t value) {
+  if (frozen_) {
+    // The image's time stands still; C and D are read-only, and A's update bit stays clear.
+    if (index_ == StatusC || index_ == StatusD) return;
+    ram_[static_cast<size_t>(index_)] = index_ == StatusA ? value & 0x7F : value;
+    return;
+  }
   if (isClockRegister(index_)) {
     setTimeRegister(index_, value);
     return;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 
 #include "platform/hosted/cmos/cmos_bus.h"
 #include "ramscope/cmos.h"
@@ -66,6 +67,13 @@ class SimRtc final : public IndexedChip {
   static constexpr int32_t uipMicros = 244;
 
   SimRtc(int length, TimeSource time);
+  // A clock that is a CMOS image (64 registers, or the first 128 bytes of a larger one): its
+  // registers are the image's bytes, its time stands still, A's update bit stays clear, and
+  // what is written stays in memory.
+  explicit SimRtc(std::span<const uint8_t> image);
+
+  // Whether the registers are an image's, with the clock frozen.
+  bool frozen() const { return frozen_; }
 
   int length() const { return length_; }
 
@@ -99,6 +107,7 @@ class SimRtc final : public IndexedChip {
   int64_t offset_ = 0;  // the clock's seconds less the host's
   std::array<uint8_t, 128> ram_{};
   LocalTime lastCRead_{};  // flags of C collect from here
+  bool frozen_ = false;
 };
 
 }  // namespace hosted

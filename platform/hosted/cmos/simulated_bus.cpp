@@ -25,6 +25,13 @@ SimulatedBus::SimulatedBus(CmosChoice choice, TimeSource time) {
   if (mca_) attach(*mca_);
 }
 
+SimulatedBus::SimulatedBus(std::span<const uint8_t> image, bool mca)
+    : rtc_(std::make_unique<SimRtc>(image)) {
+  if (mca) mca_ = std::make_unique<SimMca>();
+  attach(*rtc_);
+  if (mca_) attach(*mca_);
+}
+
 void SimulatedBus::attach(IndexedChip& chip) {
   chips_.push_back(&chip);
   dataPorts_.push_back(chip.dataPort());

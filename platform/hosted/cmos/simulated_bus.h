@@ -17,6 +17,8 @@ namespace hosted {
 class SimulatedBus final : public CmosBus {
  public:
   explicit SimulatedBus(CmosChoice choice, TimeSource time = hostLocalTime);
+  // The RTC of a CMOS image (frozen, see SimRtc), with or without the 82360SL-type RAM.
+  SimulatedBus(std::span<const uint8_t> image, bool mca);
 
   // Puts `chip` on the ports it claims (it must outlive the bus): its data port is guarded as
   // every other.

@@ -159,3 +159,53 @@ TEST(PortSelect, ParsesTheAcceptedValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// A CMOS image as the RTC: its bytes, its time frozen, A's update bit clear, writes kept in
+// memory (the image itself is the caller's and never changes).
+TEST(SimRtcImage, RegistersAreTheImagesAndStandStill) {
+  std::array<uint8_t, 128> image{};
+  for (size_t r = 0; r < image.size(); ++r)
+    image[r] = static_cast<uint8_t>(r * 3 + 1);
+  image[0x0A] = 0xA6;  // update in progress in the image
+  image[0x0C] = 0xF0;
+  const std::array<uint8_t, 128> kept = image;
+  SimulatedBus bus(image, false);
+  bus.blockSignals = false;
+  EXPECT_EQ(bus.mca(), nullptr);
+  for (int r = 0; r < 128; ++r) {
+    const uint8_t want = r == 0x0A ? 0x26 : image[static_cast<size_t>(r)];
+    EXPECT_EQ(readPort(bus, 0x70, static_cast<uint8_t>(r)), want) << r;
+  }
+  // Reading C again gives the same flags; C and D ignore writes; A's bit 7 cannot be set.
+  EXPECT_EQ(readPort(bus, 0x70, 0x0C), 0xF0);
+  writePort(bus, 0x70, 0x0C, 0x00);
+  writePort(bus, 0x70, 0x0D, 0x00);
+  writePort(bus, 0x70, 0x0A, 0xA3);
+  EXPECT_EQ(readPort(bus, 0x70, 0x0C), 0xF0);
+  EXPECT_EQ(readPort(bus, 0x70, 0x0D), image[0x0D]);
+  EXPECT_EQ(readPort(bus, 0x70, 0x0A), 0x23);
+  // A write to a clock or RAM register stays, in memory only.
+  writePort(bus, 0x70, 0x00, 0x42);
+  writePort(bus, 0x70, 0x40, 0x99);
+  EXPECT_EQ(readPort(bus, 0x70, 0x00), 0x42);
+  EXPECT_EQ(readPort(bus, 0x70, 0x40), 0x99);
+  EXPECT_EQ(image, kept);
+}
+
+TEST(SimRtcImage, SixtyFourBytesAreASixtyFourRegisterRtc) {
+  std::array<uint8_t, 64> image{};
+  for (size_t r = 0; r < image.size(); ++r)
+    image[r] = static_cast<uint8_t>(0xC0 - r);
+  SimulatedBus bus(image, true);
+  bus.blockSignals = false;
+  ASSERT_NE(bus.rtc(), nullptr);
+  EXPECT_EQ(bus.rtc()->length(), 64);
+  EXPECT_NE(bus.mca(), nullptr);
+  EXPECT_EQ(readPort(bus, 0x70, 0x20 + 64), image[0x20]);
+  writePort(bus, 0x70, 0x30, 0x11);
+  EXPECT_EQ(readPort(bus, 0x70, 0x30 + 64), 0x11);
+}
+
+}  // namespace
