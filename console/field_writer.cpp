@@ -119,6 +119,69 @@ void writeNumber(FieldText& out, const NumericField& f, const DigitString& value
   writeTrailingSign(out, f, sign);
 }
 
+// An integer's magnitude times 10^-scale (scale 0 or 2) in a field of at least `scale`
+// decimals without separators, fill marks, dollar or exponent form, straight from the
+// integer: what writeNumber makes of the same digits, with no digit string and no rounding.
+// False, having written nothing, for any other field or a number that overflows into the
+// exponent form.
+bool writeExact(FieldText& out, const NumericField& f, uint32_t magnitude, bool negative,
+                int scale) {
+  if (f.exponentDigits != 0 || f.comma || f.asterisk || f.dollar || f.decimals < scale) {
+    return false;
+  }
+  // The digits, least significant first, two at a time.
+  char reversed[10];
+  int count = 0;
+  uint32_t rest = magnitude;
+  while (rest >= 100) {
+    const char* pair = digitPairs + 2 * (rest % 100);
+    rest /= 100;
+    reversed[count++] = pair[1];
+    reversed[count++] = pair[0];
+  }
+  const char* pair = digitPairs + 2 * rest;
+  reversed[count++] = pair[1];
+  if (rest >= 10) reversed[count++] = pair[0];
+  // The integer part's digits; none for a value below 1.
+  int integers = count - scale;
+  if (integers < 0) integers = 0;
+  if (integers == 1 && reversed[scale] == '0') integers = 0;
+  const Byte sign = signOf(f, negative);
+  const bool frontSign = (negative || f.leadingSign) && !f.trailingSign;
+  const int excess = integers + (frontSign ? 1 : 0) - f.leading;
+  if (excess > 4) return false;
+  int fill = excess < 0 ? -excess : 0;
+  const bool zeroBeforePoint = integers == 0 && fill >= 1;
+  if (zeroBeforePoint) --fill;
+  if (excess > 0) out.put('%');
+  for (int i = 0; i < fill; ++i)
+    out.put(' ');
+  if (frontSign) out.put(sign);
+  if (zeroBeforePoint) out.put('0');
+  for (int i = scale + integers - 1; i >= scale; --i)
+    out.put(static_cast<Byte>(reversed[i]));
+  if (f.point) {
+    out.put('.');
+    for (int i = scale - 1; i >= 0; --i)
+      out.put(static_cast<Byte>(i < count ? reversed[i] : '0'));
+    for (int i = scale; i < f.decimals; ++i)
+      out.put('0');
+  }
+  writeTrailingSign(out, f, sign);
+  return true;
+}
+
+// An integer times 10^-scale in any field: straight from its digits where writeExact can, as
+// a digit string otherwise.
+void writeScaled(FieldText& out, const NumericField& f, int32_t n, int scale, Byte letter) {
+  const bool negative = n < 0;
+  const uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+  if (writeExact(out, f, magnitude, negative, scale)) return;
+  DigitString d = digitsOf(n);
+  if (!d.isZero()) d.exponent = -scale;
+  writeNumber(out, f, d, letter);
+}
+
 // An infinity or a NaN has no digits: the overflow marker and its name stand in the field.
 void writeNonFinite(FieldText& out, const NumericField& f, double x) {
   bool negative = !isNan(x) && x < 0;
@@ -179,9 +242,13 @@ void writeField(Output& out, const Field& field, const Value& v) {
   if (f.positions() > maxFieldPositions) out.fail(ErrorCode::IllegalFunctionCall);
   switch (v.kind) {
     case Value::Kind::Int16:
-    case Value::Kind::Int32: {
+    case Value::Kind::Int32:
+    case Value::Kind::SingleHundredths:
+    case Value::Kind::DoubleHundredths: {
       FieldText text;
-      writeNumber(text, f, digitsOf(v.integer), 'E');
+      const bool integer = v.kind == Value::Kind::Int16 || v.kind == Value::Kind::Int32;
+      writeScaled(text, f, v.integer, integer ? 0 : 2,
+                  v.kind == Value::Kind::DoubleHundredths ? 'D' : 'E');
       out.put(text.view());
       return;
     }

@@ -21,21 +21,21 @@ constexpr TextView markerLead = "  ";
 constexpr TextView startMarker = " Start of file ";
 constexpr TextView endMarker = " End of file ";
 constexpr TextView initCorrections = " Initialize corrections: ";
-constexpr TextView initTemplate = "Warm= +#####.##,  Cool=+#####.##";
-constexpr TextView startedVersionTemplate = " Started Driftfix v##.##;           ";
+constexpr console::Template initTemplate{"Warm= +#####.##,  Cool=+#####.##"};
+constexpr console::Template startedVersionTemplate{" Started Driftfix v##.##;           "};
 constexpr TextView startedText = " Started;                           ";
-constexpr TextView coolAdjustTemplate = "Cool adjust=  +###.##";
-constexpr TextView warmAdjustTemplate = "Warm adjust=  +###.##";
-constexpr TextView inactivityTemplate = "Driftfix was inactive for ###.## hour";
+constexpr console::Template coolAdjustTemplate{"Cool adjust=  +###.##"};
+constexpr console::Template warmAdjustTemplate{"Warm adjust=  +###.##"};
+constexpr console::Template inactivityTemplate{"Driftfix was inactive for ###.## hour"};
 constexpr TextView continuationIndent = "                       ";
 constexpr TextView timeSetLead = "=";
 constexpr TextView timeSetText = "Time set by ";
-constexpr TextView errorTemplate = "; Error=+#####.##";
-constexpr TextView percentageTemplate = "###% warm; ";
-constexpr TextView correctionsTemplate = "Corrections: Warm= +#####.##,  Cool=+#####.##";
+constexpr console::Template errorTemplate{"; Error=+#####.##"};
+constexpr console::Template percentageTemplate{"###% warm; "};
+constexpr console::Template correctionsTemplate{"Corrections: Warm= +#####.##,  Cool=+#####.##"};
 constexpr TextView dateSetText = " Date set by ";
-constexpr TextView dateSetTemplate = "; Driftfix v##.##, SN";
-constexpr TextView normalizeTemplate = " Routine normalizing CMOS adjust= +##.##";
+constexpr console::Template dateSetTemplate{"; Driftfix v##.##, SN"};
+constexpr console::Template normalizeTemplate{" Routine normalizing CMOS adjust= +##.##"};
 constexpr TextView killedText = " Killed.";
 constexpr TextView disabledText = " All Driftfix functions disabled.";
 constexpr TextView enabledText = " All Driftfix functions enabled.";
@@ -55,7 +55,13 @@ constexpr UnchangedMessage unchangedMessages[] = {
 };
 
 static_assert(continuationIndent.size() == 23 && startedText.size() == 36 &&
-              startedVersionTemplate.size() == 36);
+              startedVersionTemplate.text.size() == 36);
+// Every template of the entries is taken apart when the program is compiled.
+static_assert(initTemplate.parts.fits && startedVersionTemplate.parts.fits &&
+              coolAdjustTemplate.parts.fits && warmAdjustTemplate.parts.fits &&
+              inactivityTemplate.parts.fits && errorTemplate.parts.fits &&
+              percentageTemplate.parts.fits && correctionsTemplate.parts.fits &&
+              dateSetTemplate.parts.fits && normalizeTemplate.parts.fits);
 
 void printCode(Console& con, int code) {
   console::printText(con, console::charText(con, code));
@@ -137,14 +143,13 @@ void showRow(Console& con, const LogRecord& record, RowPrinter printRow) {
 
 void initCorrectionsRow(Console& con, const LogRecord& r) {
   RowStart(r).add(initCorrections).print(con);
-  console::printTemplate(con, initTemplate, Value::singleValue(quotient100(r.valueA)),
-                         Value::doubleValue(quotient100(r.longValue)));
+  console::printTemplate(con, initTemplate, correctionValue(r.valueA), amountValue(r.longValue));
 }
 
 void startedHead(Console& con, const LogRecord& r) {
   if (r.valueA > 200 || r.valueA < -200) {
     printTimestamp(con, r);
-    console::printTemplate(con, startedVersionTemplate, Value::singleValue(quotient100(r.valueA)));
+    console::printTemplate(con, startedVersionTemplate, correctionValue(r.valueA));
   } else {
     RowStart(r).add(startedText).print(con);
   }
@@ -152,12 +157,12 @@ void startedHead(Console& con, const LogRecord& r) {
 
 void startCoolRow(Console& con, const LogRecord& r) {
   startedHead(con, r);
-  console::printTemplate(con, coolAdjustTemplate, Value::doubleValue(quotient100(r.longValue)));
+  console::printTemplate(con, coolAdjustTemplate, amountValue(r.longValue));
 }
 
 void startWarmRow(Console& con, const LogRecord& r) {
   startedHead(con, r);
-  console::printTemplate(con, warmAdjustTemplate, Value::doubleValue(quotient100(r.longValue)));
+  console::printTemplate(con, warmAdjustTemplate, amountValue(r.longValue));
 }
 
 void inactivityRow(Console& con, const LogRecord& r) {
@@ -165,22 +170,21 @@ void inactivityRow(Console& con, const LogRecord& r) {
 }
 
 void timeSetFirstRow(Console& con, const LogRecord& r) {
-  const float error = timeSetError(r);
-  const auto [hh, mm, ss, cc] = clockWas(r);
+  const ClockParts was = clockWasParts(r);
   // What the old-time template writes with the two digits of each part, put together at once:
   // every part is a whole number well inside 16 bits (hh at most 5966 from zero, the others
   // within a few units of their ranges).
-  char was[] = "; Was hh:mm:ss.cc";
-  const float parts[] = {hh, mm, ss, cc};
+  char wasText[] = "; Was hh:mm:ss.cc";
+  const int32_t parts[] = {was.hh, was.mm, was.ss, was.cc};
   for (int k = 0; k < 4; ++k)
-    console::putTwoDigits(was + 6 + 3 * k, static_cast<int16_t>(static_cast<int32_t>(parts[k])));
+    console::putTwoDigits(wasText + 6 + 3 * k, static_cast<int16_t>(parts[k]));
   RowStart(r)
       .add(timeSetLead)
       .add(timeSetText)
       .addQuotedName(r)
-      .add(TextView(was, sizeof was - 1))
+      .add(TextView(wasText, sizeof wasText - 1))
       .print(con);
-  console::printTemplate(con, errorTemplate, Value::singleValue(error));
+  console::printTemplate(con, errorTemplate, timeSetErrorValue(r));
 }
 
 void timeSetSecondRow(Console& con, const LogRecord& r) {
@@ -192,14 +196,14 @@ void timeSetSecondRow(Console& con, const LogRecord& r) {
     }
   }
   console::printTemplate(con, percentageTemplate, Value::int16(r.valueC));
-  console::printTemplate(con, correctionsTemplate, Value::singleValue(quotient100(r.valueB)),
-                         Value::singleValue(quotient100(r.valueA)));
+  console::printTemplate(con, correctionsTemplate, correctionValue(r.valueB),
+                         correctionValue(r.valueA));
 }
 
 void dateSetRow(Console& con, const LogRecord& r) {
   RowStart(r).add(dateSetText).addQuotedName(r).print(con);
   if (r.valueA != 0 && r.valueC != 0) {
-    console::printTemplate(con, dateSetTemplate, Value::singleValue(quotient100(r.valueA)));
+    console::printTemplate(con, dateSetTemplate, correctionValue(r.valueA));
     console::printPlainText(con, console::decimalText(r.valueB));
     console::printPlainText(con, console::padDigits(con, r.valueC, 5));
   }
@@ -208,7 +212,7 @@ void dateSetRow(Console& con, const LogRecord& r) {
 
 void normalizeRow(Console& con, const LogRecord& r) {
   printTimestamp(con, r);
-  console::printTemplate(con, normalizeTemplate, Value::doubleValue(quotient100(r.longValue)));
+  console::printTemplate(con, normalizeTemplate, amountValue(r.longValue));
 }
 
 void killedRow(Console& con, const LogRecord& r) {
@@ -332,7 +336,7 @@ int timestampText(char* text, const LogRecord& r) {
 
 void printInactivity(Console& con, int16_t c) {
   console::printPlainText(con, continuationIndent);
-  console::printTemplate(con, inactivityTemplate, Value::singleValue(inactivityHours(c)));
+  console::printTemplate(con, inactivityTemplate, inactivityValue(c));
   if (c == 0 || c > 180) console::printPlainText(con, "s");
   console::printPlainText(con, ".");
 }
@@ -411,10 +415,60 @@ ClockWas clockWas(const LogRecord& r) {
   return {hh, mm, ss, x};
 }
 
+namespace {
+
+// x / d rounded toward minus infinity, for d > 0.
+int32_t floorDivide(int32_t x, int32_t d) {
+  const int32_t q = x / d;
+  return (x % d != 0 && x < 0) ? q - 1 : q;
+}
+
+// The record's time of day in hundredths, from its parts.
+int64_t timeOfDay(const LogRecord& r) {
+  return int64_t{r.hour} * 360000 + int64_t{r.minute} * 6000 + int64_t{r.second} * 100 +
+         int64_t{r.hundredths};
+}
+
+}  // namespace
+
+ClockParts clockWasParts(const LogRecord& r) {
+  const int32_t x = r.longValue;
+  if (x < -clockWasExactLimit || x > clockWasExactLimit) {
+    const ClockWas was = clockWas(r);
+    return {static_cast<int32_t>(was.hh), static_cast<int32_t>(was.mm),
+            static_cast<int32_t>(was.ss), static_cast<int32_t>(was.cc)};
+  }
+  // Every step of the single-precision one is exact here.
+  const int32_t hh = floorDivide(x, 360000);
+  const int32_t afterHours = x - hh * 360000;
+  const int32_t mm = floorDivide(afterHours, 6000);
+  const int32_t afterMinutes = afterHours - mm * 6000;
+  const int32_t ss = floorDivide(afterMinutes, 100);
+  return {hh, mm, ss, afterMinutes - ss * 100};
+}
+
+bool timeSetErrorHundredths(const LogRecord& r, int32_t& hundredths) {
+  const int64_t d = int64_t{r.longValue} - timeOfDay(r);
+  if (d < -timeSetErrorExactLimit || d > timeSetErrorExactLimit) return false;
+  auto e = static_cast<int32_t>(d);
+  // More than 16 hours apart: the set crossed midnight.
+  if (e > 5760000) {
+    e -= 8640000;
+  } else if (e < -5760000) {
+    e += 8640000;
+  }
+  hundredths = e;
+  return true;
+}
+
+console::Value timeSetErrorValue(const LogRecord& r) {
+  int32_t hundredths;
+  if (timeSetErrorHundredths(r, hundredths)) return Value::singleHundredths(hundredths);
+  return Value::singleValue(timeSetError(r));
+}
+
 float timeSetError(const LogRecord& r) {
-  const int64_t t = int64_t{r.hour} * 360000 + int64_t{r.minute} * 6000 + int64_t{r.second} * 100 +
-                    int64_t{r.hundredths};
-  float error = hundredthsToSeconds(int64_t{r.longValue} - t);
+  float error = hundredthsToSeconds(int64_t{r.longValue} - timeOfDay(r));
   // More than 16 hours apart: the set crossed midnight.
   if (error > 57600.0f || error < -57600.0f) {
     error = error > 0 ? error - 86400.0f : error + 86400.0f;
