@@ -262,4 +262,24 @@ void writeField(Output& out, const Field& field, const Value& v) {
   out.fail(ErrorCode::TypeMismatch);
 }
 
+int numberText(char* out, const NumericField& f, const Value& v) {
+  FieldText scaled;
+  const FieldText* text = &scaled;
+  switch (v.kind) {
+    case Value::Kind::Single:
+    case Value::Kind::Double:
+      text = &realText(f, v);
+      break;
+    case Value::Kind::Text:
+      return 0;
+    default:
+      writeScaled(scaled, f, v.integer,
+                  v.kind == Value::Kind::Int16 || v.kind == Value::Kind::Int32 ? 0 : 2,
+                  v.kind == Value::Kind::DoubleHundredths ? 'D' : 'E');
+      break;
+  }
+  __builtin_memcpy(out, text->bytes, static_cast<size_t>(text->length));
+  return text->length;
+}
+
 }  // namespace console::templates
