@@ -306,6 +306,30 @@ void printTimestamp(Console& con, const LogRecord& r) {
 }
 
 int timestampText(char* text, const LogRecord& r) {
+  // A real time stamp (every part in 0..99, the year of four digits): each part's two digits
+  // from the table. One branch for all of them, so random parts cost no more than real ones.
+  const auto twoDigit = [](int16_t v) { return static_cast<uint16_t>(v) < 100; };
+  if (static_cast<uint16_t>(r.year - 1000) < 9000 && twoDigit(r.month) & twoDigit(r.day) &
+      twoDigit(r.hour) & twoDigit(r.minute) & twoDigit(r.second) & twoDigit(r.hundredths)) {
+    const auto pair = [&](int at, int16_t v) {
+      __builtin_memcpy(text + at, console::digitPairs + 2 * v, 2);
+    };
+    pair(0, static_cast<int16_t>(r.year / 100));
+    pair(2, static_cast<int16_t>(r.year % 100));
+    text[4] = '/';
+    pair(5, r.month);
+    text[7] = '/';
+    pair(8, r.day);
+    text[10] = ' ';
+    pair(11, r.hour);
+    text[13] = ':';
+    pair(14, r.minute);
+    text[16] = ':';
+    pair(17, r.second);
+    text[19] = '.';
+    pair(20, r.hundredths);
+    return 22;
+  }
   // What the two templates write, put together at once: the year as the date template's
   // "####" writes a 16-bit integer, and each part's two digits in its two-character field.
   const bool negative = r.year < 0;
