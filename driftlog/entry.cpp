@@ -309,8 +309,9 @@ int timestampText(char* text, const LogRecord& r) {
   // A real time stamp (every part in 0..99, the year of four digits): each part's two digits
   // from the table. One branch for all of them, so random parts cost no more than real ones.
   const auto twoDigit = [](int16_t v) { return static_cast<uint16_t>(v) < 100; };
-  if (static_cast<uint16_t>(r.year - 1000) < 9000 && twoDigit(r.month) & twoDigit(r.day) &
-      twoDigit(r.hour) & twoDigit(r.minute) & twoDigit(r.second) & twoDigit(r.hundredths)) {
+  if (static_cast<uint16_t>(r.year - 1000) < 9000 &&
+      twoDigit(r.month) & twoDigit(r.day) & twoDigit(r.hour) & twoDigit(r.minute) &
+          twoDigit(r.second) & twoDigit(r.hundredths)) {
     const auto pair = [&](int at, int16_t v) {
       __builtin_memcpy(text + at, console::digitPairs + 2 * v, 2);
     };
@@ -510,7 +511,7 @@ void drawEntry(Console& con, Viewer& viewer, int64_t n) {
     drawEndMarker(con, w);
     return;
   }
-  readLogRecord(con, n, viewer.record);
+  readPageRecord(con, viewer.block, n, w.direction, w.recordCount, viewer.record);
   const EntryLayout& layout = layoutOf(viewer.record);
   if (layout.height == 0) return;
   placeEntry(con, w, layout.height);

@@ -47,4 +47,33 @@ void readLogRecord(console::Console& con, int64_t n, LogRecord& record) {
   record = decodeRecord(bytes);
 }
 
+void readPageRecord(console::Console& con, RecordBlock& block, int64_t n, int direction,
+                    int64_t recordCount, LogRecord& record) {
+  if (n < block.first || n >= block.first + block.count) {
+    block.count = 0;
+    if (!block.failed) {
+      int64_t first = direction == -1 ? n - (RecordBlock::records - 1) : n;
+      if (first < 1) first = 1;
+      int64_t last = first + (RecordBlock::records - 1);
+      if (last > recordCount) last = recordCount;
+      if (n < first || n > last) {
+        first = n;
+        last = n;
+      }
+      const auto count = static_cast<int>(last - first + 1);
+      if (console::readRecordBlock(con, 1, first, count, block.bytes)) {
+        block.first = first;
+        block.count = count;
+      } else {
+        block.failed = true;
+      }
+    }
+    if (block.count == 0) {
+      readLogRecord(con, n, record);
+      return;
+    }
+  }
+  record = decodeRecord(RecordBytes(block.bytes + (n - block.first) * recordLength, recordLength));
+}
+
 }  // namespace driftlog
