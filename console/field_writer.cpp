@@ -129,23 +129,28 @@ bool writeExact(FieldText& out, const NumericField& f, uint32_t magnitude, bool 
   if (f.exponentDigits != 0 || f.comma || f.asterisk || f.dollar || f.decimals < scale) {
     return false;
   }
-  // The digits, least significant first, two at a time.
-  char reversed[10];
-  int count = 0;
+  // The digits at the end of `digits`, two at a time, and at least scale + 1 of them: a value
+  // below 1 has its integer part's "0" and the zeros behind the point.
+  char digits[12];
+  char* const end = digits + sizeof digits;
+  char* first = end;
   uint32_t rest = magnitude;
   while (rest >= 100) {
-    const char* pair = digitPairs + 2 * (rest % 100);
+    first -= 2;
+    __builtin_memcpy(first, digitPairs + 2 * (rest % 100), 2);
     rest /= 100;
-    reversed[count++] = pair[1];
-    reversed[count++] = pair[0];
   }
-  const char* pair = digitPairs + 2 * rest;
-  reversed[count++] = pair[1];
-  if (rest >= 10) reversed[count++] = pair[0];
+  first -= 2;
+  __builtin_memcpy(first, digitPairs + 2 * rest, 2);
+  if (rest < 10) ++first;
+  while (end - first <= scale)
+    *--first = '0';
   // The integer part's digits; none for a value below 1.
-  int integers = count - scale;
-  if (integers < 0) integers = 0;
-  if (integers == 1 && reversed[scale] == '0') integers = 0;
+  int integers = static_cast<int>(end - first) - scale;
+  if (integers == 1 && *first == '0') {
+    integers = 0;
+    ++first;
+  }
   const Byte sign = signOf(f, negative);
   const bool frontSign = (negative || f.leadingSign) && !f.trailingSign;
   const int excess = integers + (frontSign ? 1 : 0) - f.leading;
@@ -153,21 +158,24 @@ bool writeExact(FieldText& out, const NumericField& f, uint32_t magnitude, bool 
   int fill = excess < 0 ? -excess : 0;
   const bool zeroBeforePoint = integers == 0 && fill >= 1;
   if (zeroBeforePoint) --fill;
-  if (excess > 0) out.put('%');
-  for (int i = 0; i < fill; ++i)
-    out.put(' ');
-  if (frontSign) out.put(sign);
-  if (zeroBeforePoint) out.put('0');
-  for (int i = scale + integers - 1; i >= scale; --i)
-    out.put(static_cast<Byte>(reversed[i]));
+  // At most 24 positions, the "%" and a trailing sign: well inside the field text.
+  char* p = out.bytes + out.length;
+  if (excess > 0) *p++ = '%';
+  for (; fill > 0; --fill)
+    *p++ = ' ';
+  if (frontSign) *p++ = static_cast<char>(sign);
+  if (zeroBeforePoint) *p++ = '0';
+  for (int i = 0; i < integers; ++i)
+    *p++ = first[i];
   if (f.point) {
-    out.put('.');
-    for (int i = scale - 1; i >= 0; --i)
-      out.put(static_cast<Byte>(i < count ? reversed[i] : '0'));
+    *p++ = '.';
+    for (int i = 0; i < scale; ++i)
+      *p++ = first[integers + i];
     for (int i = scale; i < f.decimals; ++i)
-      out.put('0');
+      *p++ = '0';
   }
-  writeTrailingSign(out, f, sign);
+  if (f.trailingSign) *p++ = static_cast<char>(sign ? sign : ' ');
+  out.length = static_cast<int>(p - out.bytes);
   return true;
 }
 

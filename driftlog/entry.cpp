@@ -74,8 +74,8 @@ class RowStart {
  public:
   explicit RowStart(const LogRecord& r) : length_(timestampText(text_, r)) {}
   RowStart& add(TextView piece) {
-    for (char c : piece)
-      text_[length_++] = c;
+    __builtin_memcpy(text_ + length_, piece.data(), piece.size());
+    length_ += static_cast<int>(piece.size());
     return *this;
   }
   // The program name between double quotes, as cleanName gives it.
@@ -305,6 +305,15 @@ void printTimestamp(Console& con, const LogRecord& r) {
   console::putPlainText(con, TextView(text, static_cast<size_t>(timestampText(text, r))));
 }
 
+namespace {
+
+// The two digits of 0..99 from the table.
+[[gnu::always_inline]] inline void putPair(char* at, int v) {
+  __builtin_memcpy(at, console::digitPairs + 2 * v, 2);
+}
+
+}  // namespace
+
 int timestampText(char* text, const LogRecord& r) {
   // A real time stamp (every part in 0..99, the year of four digits): each part's two digits
   // from the table. One branch for all of them, so random parts cost no more than real ones.
@@ -312,9 +321,7 @@ int timestampText(char* text, const LogRecord& r) {
   if (static_cast<uint16_t>(r.year - 1000) < 9000 &&
       twoDigit(r.month) & twoDigit(r.day) & twoDigit(r.hour) & twoDigit(r.minute) &
           twoDigit(r.second) & twoDigit(r.hundredths)) {
-    const auto pair = [&](int at, int16_t v) {
-      __builtin_memcpy(text + at, console::digitPairs + 2 * v, 2);
-    };
+    const auto pair = [text](int at, int16_t v) { putPair(text + at, v); };
     pair(0, static_cast<int16_t>(r.year / 100));
     pair(2, static_cast<int16_t>(r.year % 100));
     text[4] = '/';

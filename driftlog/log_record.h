@@ -62,6 +62,7 @@ using RecordBytes = std::span<const console::Byte, recordLength>;
 
 // Little-endian, signed unpacking of the 27 bytes.
 LogRecord decodeRecord(RecordBytes bytes);
+void decodeRecord(RecordBytes bytes, LogRecord& record);
 
 // The high part of a time-stamp word (the quotient by 256 truncated toward zero) and the low
 // part (the remainder).
