@@ -67,7 +67,8 @@ int main(int argc, char** argv) {
       return hosted::usageError(info.name, "this mode is not built yet");
     default:
       // Only keys change the viewer's screen.
-      return hosted::runHosted(info, [](console::Console& con) { driftlog::driftlogMain(con); },
-                               {.untilChange = [] { return std::chrono::microseconds::max(); }});
+      return hosted::runHosted(
+          info, [](console::Console& con) { driftlog::driftlogMain(con); },
+          {.untilChange = [] { return std::chrono::microseconds::max(); }, .endInPlace = true});
   }
 }

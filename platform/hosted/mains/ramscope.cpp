@@ -150,6 +150,7 @@ int main(int argc, char** argv) {
       return hosted::usageError(info.name, "this mode is not built yet");
     default: {
       hosted::RunExtras extras;
+      extras.endInPlace = true;
       extras.afterEnd = [&] {
         if (simulatedChoice) noteSimulated(*simulatedChoice);
       };

@@ -31,6 +31,10 @@ struct RunExtras {
   // Runs once the terminal has been restored (for a closing note on stderr).
   std::function<void()> afterEnd = {};
   UntilChange untilChange = {};
+  // The program's orderly end finishes the run and ends the process right there, with no
+  // exception unwinding to runHosted (the programs' own processes); without it the end comes
+  // back to runHosted's caller (the tests' processes).
+  bool endInPlace = false;
 };
 
 // Runs `program` on the hosted platform: the terminal or the headless dump, signals, and the
