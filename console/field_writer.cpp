@@ -169,8 +169,10 @@ bool writeExact(FieldText& out, const NumericField& f, uint32_t magnitude, bool 
     *p++ = first[i];
   if (f.point) {
     *p++ = '.';
-    for (int i = 0; i < scale; ++i)
-      *p++ = first[integers + i];
+    if (scale == 2) {
+      __builtin_memcpy(p, first + integers, 2);
+      p += 2;
+    }
     for (int i = scale; i < f.decimals; ++i)
       *p++ = '0';
   }

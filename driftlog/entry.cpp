@@ -342,20 +342,26 @@ int timestampText(char* text, const LogRecord& r) {
   // "####" writes a 16-bit integer, and each part's two digits in its two-character field.
   const bool negative = r.year < 0;
   unsigned year = negative ? 0u - static_cast<unsigned>(r.year) : static_cast<unsigned>(r.year);
-  char digits[5];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + year % 10);
-    year /= 10;
-  } while (year != 0);
+  char digits[6];
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  while (year >= 100) {
+    first -= 2;
+    putPair(first, static_cast<int>(year % 100));
+    year /= 100;
+  }
+  first -= 2;
+  putPair(first, static_cast<int>(year));
+  if (year < 10) ++first;
+  const int count = static_cast<int>(end - first);
   const int width = count + (negative ? 1 : 0);
   int length = 0;
   if (width > 4) text[length++] = '%';
   for (int i = width; i < 4; ++i)
     text[length++] = ' ';
   if (negative) text[length++] = '-';
-  while (count > 0)
-    text[length++] = digits[--count];
+  for (int i = 0; i < count; ++i)
+    text[length++] = first[i];
   const int16_t parts[] = {r.month, r.day, r.hour, r.minute, r.second, r.hundredths};
   constexpr char before[] = "// ::.";
   for (int k = 0; k < 6; ++k) {
