@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "console/digits.h"
+#include "console/field_writer.h"
 #include "console/format.h"
 #include "console/screen.h"
 #include "console/text.h"
@@ -67,6 +68,79 @@ void printCode(Console& con, int code) {
   console::printText(con, console::charText(con, code));
 }
 
+// A row's pieces on the console: the screen's rows, and rows that need the console's own
+// rules (one that runs past column 79).
+struct ScreenRow {
+  Console& con;
+  void text(TextView t) { console::printPlainText(con, t); }
+  void stamp(const LogRecord& r) { printTimestamp(con, r); }
+  template <typename... V>
+  void fields(const console::Template& t, V... values) {
+    console::printTemplate(con, t, values...);
+  }
+  Text padded(int32_t n, int count) { return console::padDigits(con, n, count); }
+};
+
+// A row's pieces gathered as the codes that the console would store for them in its cells from
+// the row's first one, without it: a text that the fit rule moves to the next row leaves the
+// rest of its row blank, and a template's characters run on into the next row as they wrap.
+// `fits` turns false, and nothing more is gathered, when a row outgrows the gathered codes or a
+// template takes a text: the console must then make it.
+struct CodeRow {
+  static constexpr int capacity = 4 * console::screenColumns;
+  explicit CodeRow(Console& scratch) : con(scratch) {}
+  Console& con;  // for padDigits' errors, which no row meets
+  char codes[capacity];
+  int length = 0;
+  bool fits = true;
+
+  bool room(size_t count) {
+    fits = fits && length + static_cast<int>(count) <= capacity;
+    return fits;
+  }
+  void put(const char* from, size_t count) {
+    if (!room(count)) return;
+    __builtin_memcpy(codes + length, from, count);
+    length += static_cast<int>(count);
+  }
+  // printPlainText: the fit rule, then the codes.
+  void text(TextView t) {
+    const int column = length % console::screenColumns + 1;
+    if (column != 1 && static_cast<int>(t.size()) > console::screenColumns + 1 - column) {
+      const int blanks = console::screenColumns + 1 - column;
+      if (!room(static_cast<size_t>(blanks))) return;
+      __builtin_memset(codes + length, ' ', static_cast<size_t>(blanks));
+      length += blanks;
+    }
+    put(t.data(), t.size());
+  }
+  // printTimestamp: the codes, with no fit rule.
+  void stamp(const LogRecord& r) {
+    char text[timestampLongest];
+    put(text, static_cast<size_t>(timestampText(text, r)));
+  }
+  // printTemplate: the codes, with no fit rule.
+  template <typename... V>
+  void fields(const console::Template& t, V... values) {
+    const console::templates::TemplateParts& parts = t.parts;
+    int k = 0;
+    for (const Value& v : {values...}) {
+      if (!parts.fits || !parts.field[k].numeric || v.kind == Value::Kind::Text) {
+        fits = false;
+        return;
+      }
+      if (k == 0) put(parts.literal(0).data(), parts.literal(0).size());
+      char number[console::templates::numberTextLongest];
+      put(number,
+          static_cast<size_t>(console::templates::numberText(number, parts.field[k].number, v)));
+      ++k;
+      put(parts.literal(k).data(), parts.literal(k).size());
+      if (k == parts.fields) k = 0;
+    }
+  }
+  Text padded(int32_t n, int count) { return console::padDigits(con, n, count); }
+};
+
 // The start of a record entry's first row, its time stamp and the plain text behind it, put
 // together and printed at once: at most 65 columns from column 1, so the fit rule would move
 // none of its pieces.
@@ -86,8 +160,9 @@ class RowStart {
     text_[length_++] = '"';
     return *this;
   }
-  void print(Console& con) const {
-    console::printPlainText(con, TextView(text_, static_cast<size_t>(length_)));
+  template <class Out>
+  void print(Out& out) const {
+    out.text(TextView(text_, static_cast<size_t>(length_)));
   }
 
  private:
@@ -99,77 +174,42 @@ bool isKind(const LogRecord& r, RecordKind kind) {
   return r.kind == static_cast<Byte>(kind);
 }
 
-using RowPrinter = void (*)(Console&, const LogRecord&);
-
-// Formats a row on `scratch` from its first cell and gives its length: the row is every cell
-// from there to the cursor (a row wider than the screen has wrapped onto the rows below it, and
-// stands whole in the cells).
-int formatRow(Console& scratch, const LogRecord& record, RowPrinter printRow) {
-  // A text that the fit rule moves to the next row skips cells, which must not show what an
-  // earlier row left in them.
-  const int previous = console::cellIndex(scratch.row, scratch.column);
-  console::Cell* cells = scratch.cells.data();
-  // Four cells a store.
-  constexpr console::Cell blanks[4] = {};
-  int i = 0;
-  for (; i + 4 <= previous; i += 4)
-    __builtin_memcpy(cells + i, blanks, sizeof blanks);
-  for (; i < previous; ++i)
-    cells[i] = console::Cell{};
-  console::resetPrintWindow(scratch);
-  printRow(scratch, record);
-  return console::cellIndex(scratch.row, scratch.column);
-}
-
-// One row of a record entry and its record, for console::printRow.
-struct RowJob {
-  RowPrinter printRow;
-  const LogRecord& record;
+// The rows of the record entries.
+enum class Row : uint8_t {
+  InitCorrections,
+  StartCool,
+  StartWarm,
+  Inactivity,
+  TimeSetFirst,
+  TimeSetSecond,
+  DateSet,
+  Normalize,
+  Killed,
+  Disabled,
+  Enabled,
+  Timestamp,
 };
 
-// Prints one row of a record entry from column 1, without a line end, straight into the
-// console's cells; one that would run past column 79 is shown cut, so it cannot wrap into the
-// next row or scroll the page.
-void showRow(Console& con, const LogRecord& record, RowPrinter printRow) {
-  const RowJob job{printRow, record};
-  console::printRow(
-      con, widestRow, clipMark,
-      [](Console& c, const void* context) {
-        const auto& j = *static_cast<const RowJob*>(context);
-        j.printRow(c, j.record);
-      },
-      &job);
-}
-
-void initCorrectionsRow(Console& con, const LogRecord& r) {
-  RowStart(r).add(initCorrections).print(con);
-  console::printTemplate(con, initTemplate, correctionValue(r.valueA), amountValue(r.longValue));
-}
-
-void startedHead(Console& con, const LogRecord& r) {
+template <class Out>
+void startedHead(Out& out, const LogRecord& r) {
   if (r.valueA > 200 || r.valueA < -200) {
-    printTimestamp(con, r);
-    console::printTemplate(con, startedVersionTemplate, correctionValue(r.valueA));
+    out.stamp(r);
+    out.fields(startedVersionTemplate, correctionValue(r.valueA));
   } else {
-    RowStart(r).add(startedText).print(con);
+    RowStart(r).add(startedText).print(out);
   }
 }
 
-void startCoolRow(Console& con, const LogRecord& r) {
-  startedHead(con, r);
-  console::printTemplate(con, coolAdjustTemplate, amountValue(r.longValue));
+template <class Out>
+void inactivityRow(Out& out, int16_t c) {
+  out.text(continuationIndent);
+  out.fields(inactivityTemplate, inactivityValue(c));
+  if (c == 0 || c > 180) out.text("s");
+  out.text(".");
 }
 
-void startWarmRow(Console& con, const LogRecord& r) {
-  startedHead(con, r);
-  console::printTemplate(con, warmAdjustTemplate, amountValue(r.longValue));
-}
-
-void inactivityRow(Console& con, const LogRecord& r) {
-  printInactivity(con, r.valueC);
-}
-
-void timeSetFirstRow(Console& con, const LogRecord& r) {
+template <class Out>
+void timeSetFirstRow(Out& out, const LogRecord& r) {
   const ClockParts was = clockWasParts(r);
   // What the old-time template writes with the two digits of each part, put together at once:
   // every part is a whole number well inside 16 bits (hh at most 5966 from zero, the others
@@ -183,78 +223,146 @@ void timeSetFirstRow(Console& con, const LogRecord& r) {
       .add(timeSetText)
       .addQuotedName(r)
       .add(TextView(wasText, sizeof wasText - 1))
-      .print(con);
-  console::printTemplate(con, errorTemplate, timeSetErrorValue(r));
+      .print(out);
+  out.fields(errorTemplate, timeSetErrorValue(r));
 }
 
-void timeSetSecondRow(Console& con, const LogRecord& r) {
-  console::printPlainText(con, continuationIndent);
+template <class Out>
+void timeSetSecondRow(Out& out, const LogRecord& r) {
+  out.text(continuationIndent);
   for (const UnchangedMessage& message : unchangedMessages) {
     if (r.valueC == static_cast<int16_t>(message.code)) {
-      console::printPlainText(con, message.text);
+      out.text(message.text);
       return;
     }
   }
-  console::printTemplate(con, percentageTemplate, Value::int16(r.valueC));
-  console::printTemplate(con, correctionsTemplate, correctionValue(r.valueB),
-                         correctionValue(r.valueA));
+  out.fields(percentageTemplate, Value::int16(r.valueC));
+  out.fields(correctionsTemplate, correctionValue(r.valueB), correctionValue(r.valueA));
 }
 
-void dateSetRow(Console& con, const LogRecord& r) {
-  RowStart(r).add(dateSetText).addQuotedName(r).print(con);
+template <class Out>
+void dateSetRow(Out& out, const LogRecord& r) {
+  RowStart(r).add(dateSetText).addQuotedName(r).print(out);
   if (r.valueA != 0 && r.valueC != 0) {
-    console::printTemplate(con, dateSetTemplate, correctionValue(r.valueA));
-    console::printPlainText(con, console::decimalText(r.valueB));
-    console::printPlainText(con, console::padDigits(con, r.valueC, 5));
+    out.fields(dateSetTemplate, correctionValue(r.valueA));
+    out.text(console::decimalText(r.valueB));
+    out.text(out.padded(r.valueC, 5));
   }
-  console::printPlainText(con, ".");
+  out.text(".");
 }
 
-void normalizeRow(Console& con, const LogRecord& r) {
-  printTimestamp(con, r);
-  console::printTemplate(con, normalizeTemplate, amountValue(r.longValue));
+// Prints a row of a record entry from column 1, without a line end.
+template <class Out>
+void printRowOf(Out& out, Row row, const LogRecord& r) {
+  switch (row) {
+    case Row::InitCorrections:
+      RowStart(r).add(initCorrections).print(out);
+      out.fields(initTemplate, correctionValue(r.valueA), amountValue(r.longValue));
+      return;
+    case Row::StartCool:
+      startedHead(out, r);
+      out.fields(coolAdjustTemplate, amountValue(r.longValue));
+      return;
+    case Row::StartWarm:
+      startedHead(out, r);
+      out.fields(warmAdjustTemplate, amountValue(r.longValue));
+      return;
+    case Row::Inactivity:
+      inactivityRow(out, r.valueC);
+      return;
+    case Row::TimeSetFirst:
+      timeSetFirstRow(out, r);
+      return;
+    case Row::TimeSetSecond:
+      timeSetSecondRow(out, r);
+      return;
+    case Row::DateSet:
+      dateSetRow(out, r);
+      return;
+    case Row::Normalize:
+      out.stamp(r);
+      out.fields(normalizeTemplate, amountValue(r.longValue));
+      return;
+    case Row::Killed:
+      RowStart(r).add(killedText).print(out);
+      return;
+    case Row::Disabled:
+      RowStart(r).add(disabledText).print(out);
+      return;
+    case Row::Enabled:
+      RowStart(r).add(enabledText).print(out);
+      return;
+    case Row::Timestamp:
+      out.stamp(r);
+      return;
+  }
 }
 
-void killedRow(Console& con, const LogRecord& r) {
-  RowStart(r).add(killedText).print(con);
+// Formats a row on `scratch` from its first cell and gives its length: the row is every cell
+// from there to the cursor (a row wider than the screen has wrapped onto the rows below it, and
+// stands whole in the cells).
+int formatRow(Console& scratch, const LogRecord& record, Row row) {
+  // A text that the fit rule moves to the next row skips cells, which must not show what an
+  // earlier row left in them.
+  const int previous = console::cellIndex(scratch.row, scratch.column);
+  console::Cell* cells = scratch.cells.data();
+  // Four cells a store.
+  constexpr console::Cell blanks[4] = {};
+  int i = 0;
+  for (; i + 4 <= previous; i += 4)
+    __builtin_memcpy(cells + i, blanks, sizeof blanks);
+  for (; i < previous; ++i)
+    cells[i] = console::Cell{};
+  console::resetPrintWindow(scratch);
+  ScreenRow out{scratch};
+  printRowOf(out, row, record);
+  return console::cellIndex(scratch.row, scratch.column);
 }
 
-void disabledRow(Console& con, const LogRecord& r) {
-  RowStart(r).add(disabledText).print(con);
+// One row of a record entry and its record, for console::printRow.
+struct RowJob {
+  Row row;
+  const LogRecord& record;
+};
+
+// Prints one row of a record entry from column 1, without a line end, straight into the
+// console's cells; one that would run past column 79 is shown cut, so it cannot wrap into the
+// next row or scroll the page.
+void showRow(Console& con, const LogRecord& record, Row row) {
+  const RowJob job{row, record};
+  console::printRow(
+      con, widestRow, clipMark,
+      [](Console& c, const void* context) {
+        const auto& j = *static_cast<const RowJob*>(context);
+        ScreenRow out{c};
+        printRowOf(out, j.row, j.record);
+      },
+      &job);
 }
 
-void enabledRow(Console& con, const LogRecord& r) {
-  RowStart(r).add(enabledText).print(con);
-}
-
-void timestampRow(Console& con, const LogRecord& r) {
-  printTimestamp(con, r);
-}
-
-// How each record kind (and start-up variant) shows: its height and the printers of its rows.
-// Between two rows stands a line end. (A time set's first row always fills 79 columns, so its
-// second row, which begins with the 23-blank indent, reaches the next row by the fit rule
-// alone: the same place.)
+// How each record kind (and start-up variant) shows: its height and its rows. Between two rows
+// stands a line end. (A time set's first row always fills 79 columns, so its second row, which
+// begins with the 23-blank indent, reaches the next row by the fit rule alone: the same place.)
 struct EntryLayout {
   int16_t height;
-  RowPrinter rows[2];
+  Row rows[2];
 };
 
 constexpr EntryLayout invisibleLayout{0, {}};
-constexpr EntryLayout initCorrectionsLayout{1, {initCorrectionsRow}};
-constexpr EntryLayout startCoolLayout{2, {startCoolRow, inactivityRow}};
-constexpr EntryLayout startWarmLayout{2, {startWarmRow, inactivityRow}};
-// By kind, 0 to 6; the start-up record's variants follow in startupLayouts.
+constexpr EntryLayout initCorrectionsLayout{1, {Row::InitCorrections}};
+constexpr EntryLayout startCoolLayout{2, {Row::StartCool, Row::Inactivity}};
+constexpr EntryLayout startWarmLayout{2, {Row::StartWarm, Row::Inactivity}};
+// By kind, 0 to 6; the start-up record's variants are chosen in layoutOf.
 constexpr EntryLayout kindLayouts[] = {
-    invisibleLayout,                           // Startup: by its variant
-    {2, {timeSetFirstRow, timeSetSecondRow}},  // TimeSet
-    {1, {dateSetRow}},                         // DateSet
-    {1, {normalizeRow}},                       // CmosNormalize
-    {1, {killedRow}},                          // Killed
-    {1, {disabledRow}},                        // Disabled
-    {2, {enabledRow, inactivityRow}},          // Enabled
+    invisibleLayout,                               // Startup: by its variant
+    {2, {Row::TimeSetFirst, Row::TimeSetSecond}},  // TimeSet
+    {1, {Row::DateSet}},                           // DateSet
+    {1, {Row::Normalize}},                         // CmosNormalize
+    {1, {Row::Killed}},                            // Killed
+    {1, {Row::Disabled}},                          // Disabled
+    {2, {Row::Enabled, Row::Inactivity}},          // Enabled
 };
-constexpr EntryLayout unlistedKindLayout{1, {timestampRow}};
+constexpr EntryLayout unlistedKindLayout{1, {Row::Timestamp}};
 
 const EntryLayout& layoutOf(const LogRecord& r) {
   if (isKind(r, RecordKind::Startup)) {
@@ -373,10 +481,8 @@ int timestampText(char* text, const LogRecord& r) {
 }
 
 void printInactivity(Console& con, int16_t c) {
-  console::printPlainText(con, continuationIndent);
-  console::printTemplate(con, inactivityTemplate, inactivityValue(c));
-  if (c == 0 || c > 180) console::printPlainText(con, "s");
-  console::printPlainText(con, ".");
+  ScreenRow out{con};
+  inactivityRow(out, c);
 }
 
 Text cleanName(const LogRecord& r) {
@@ -538,12 +644,25 @@ void drawEntry(Console& con, Viewer& viewer, int64_t n) {
 void entryText(Console& scratch, const LogRecord& record, RowSink sink, void* context) {
   const EntryLayout& layout = layoutOf(record);
   for (int i = 0; i < layout.height; ++i) {
+    // Gathered as codes, or on the console where a row outgrows them.
+    CodeRow row(scratch);
+    printRowOf(row, layout.rows[i], record);
+    if (row.fits) {
+      int length = row.length;
+      while (length > 0 && row.codes[length - 1] == ' ')
+        --length;
+      sink(context, TextView(row.codes, static_cast<size_t>(length)));
+      continue;
+    }
     const int end = formatRow(scratch, record, layout.rows[i]);
     const console::Cell* cells = scratch.cells.data();
     int length = end;
     while (length > 0 && cells[length - 1].code == ' ')
       --length;
-    sink(context, std::span<const console::Cell>(cells, static_cast<size_t>(length)));
+    char codes[console::screenRows * console::screenColumns];
+    for (int k = 0; k < length; ++k)
+      codes[k] = static_cast<char>(cells[k].code);
+    sink(context, TextView(codes, static_cast<size_t>(length)));
   }
 }
 

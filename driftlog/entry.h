@@ -18,12 +18,13 @@ void drawEntry(console::Console& con, Viewer& viewer, int64_t n);
 // The rows a record's entry takes: 0 (invisible), 1 or 2.
 int16_t entryHeight(const LogRecord& record);
 
-// Receives one row of an entry: its cells, whose codes are the row's text.
-using RowSink = void (*)(void* context, std::span<const console::Cell> row);
-// Gives `sink` the cells of each row of a record's entry, in order, as the screen shows it but
+// Receives one row of an entry: its codes (code page 437), as the screen's cells would hold them.
+using RowSink = void (*)(void* context, console::TextView row);
+// Gives `sink` the codes of each row of a record's entry, in order, as the screen shows it but
 // whole (a row wider than the screen is not cut), without trailing blanks; an invisible entry
-// gives none. The rows are formatted on `scratch`, a console nobody sees, and the cells are
-// its own (valid until the next row).
+// gives none. The rows are gathered as the console would store them, without it; one that does
+// not fit the gathered codes is formatted on `scratch`, a console nobody sees. The codes are
+// valid until the next row.
 void entryText(console::Console& scratch, const LogRecord& record, RowSink sink, void* context);
 
 // The 22-column time-stamp prefix of every record entry.
