@@ -45,6 +45,10 @@ enum Column {
 // wider than any number of a record, so none overflows it; its fill blanks are left out.
 constexpr console::Template numberField{"####################.##"};
 static_assert(numberField.parts.fits && numberField.parts.field[0].numeric);
+// The same for the exact values of the entries, which never take more than 8 integer digits and
+// a sign: without the fill that is left out, their text is the one of the wide field.
+constexpr console::Template exactField{"#########.##"};
+static_assert(exactField.parts.fits && exactField.parts.field[0].numeric);
 
 // Two hexadecimal digits for each byte value.
 constexpr auto hexPairs = [] {
@@ -79,7 +83,10 @@ class RowWriter {
   // and reals alike), its fill left out.
   void field(Value v) {
     char text[console::templates::numberTextLongest];
-    const int n = console::templates::numberText(text, numberField.parts.field[0].number, v);
+    const bool exact =
+        v.kind == Value::Kind::SingleHundredths || v.kind == Value::Kind::DoubleHundredths;
+    const int n = console::templates::numberText(
+        text, (exact ? exactField : numberField).parts.field[0].number, v);
     for (int i = 0; i < n; ++i) {
       if (text[i] != ' ') *out_++ = text[i];
     }
