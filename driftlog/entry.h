@@ -61,7 +61,8 @@ struct ClockWas {
 ClockWas clockWas(const LogRecord& record);
 
 // The numbers of the entries by exact integer paths, where each gives what the real numbers
-// above give: the tests run every input of each range against them.
+// above give: the tests run every input of each range against them (longValue / 100: dense
+// ranges, and the bound that covers the rest).
 //
 // valueA / 100 and valueB / 100 (every 16-bit value) and longValue / 100 (every 32-bit value)
 // in the entries' fields of two decimals.
