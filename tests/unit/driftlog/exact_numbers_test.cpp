@@ -77,11 +77,11 @@ TEST(ExactNumbers, EveryInactivityAsItsSingle) {
 }
 
 // longValue / 100 in double precision. The double q nearest n / 100 lies within half its unit
-// in the last place, 2^-30 x 2^25 for every 32-bit n, and its 16 digits lie within 5 x 10^-9
-// of q (digitsOf against std::to_chars elsewhere): far inside the half hundredth that could
-// change two decimals, whatever n. Shown here over every n within two million of zero (up to
-// 20,000.00, where the logs' values lie), the extremes, around every power of ten and of two,
-// and a million more at random; every one of the 2^32 would take minutes.
+// in the last place, at most 2^-29 for every 32-bit n (|q| < 2^25), and its 16 digits lie
+// within 5 x 10^-9 of q (digitsOf against std::to_chars elsewhere): far inside the half hundredth
+// that could change two decimals, whatever n. Shown here over every n within two million of zero
+// (up to 20,000.00, where the logs' values lie), the extremes, around every power of ten and of
+// two, and a million more at random; every one of the 2^32 would take minutes.
 TEST(ExactNumbers, ThirtyTwoBitHundredthsAsTheirDouble) {
   const auto exact = [](int64_t n) { return driftlog::amountValue(static_cast<int32_t>(n)); };
   const auto real = [](int64_t n) {
