@@ -119,6 +119,79 @@ void writeNumber(FieldText& out, const NumericField& f, const DigitString& value
   writeTrailingSign(out, f, sign);
 }
 
+// An integer's magnitude times 10^-scale (scale 0 or 2) in a field of at least `scale`
+// decimals without separators, fill marks, dollar or exponent form, straight from the
+// integer: what writeNumber makes of the same digits, with no digit string and no rounding.
+// False, having written nothing, for any other field or a number that overflows into the
+// exponent form.
+bool writeExact(FieldText& out, const NumericField& f, uint32_t magnitude, bool negative,
+                int scale) {
+  if (f.exponentDigits != 0 || f.comma || f.asterisk || f.dollar || f.decimals < scale) {
+    return false;
+  }
+  // The digits at the end of `digits`, two at a time, and at least scale + 1 of them: a value
+  // below 1 has its integer part's "0" and the zeros behind the point.
+  char digits[12];
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  uint32_t rest = magnitude;
+  while (rest >= 100) {
+    first -= 2;
+    __builtin_memcpy(first, digitPairs + 2 * (rest % 100), 2);
+    rest /= 100;
+  }
+  first -= 2;
+  __builtin_memcpy(first, digitPairs + 2 * rest, 2);
+  if (rest < 10) ++first;
+  while (end - first <= scale)
+    *--first = '0';
+  // The integer part's digits; none for a value below 1.
+  int integers = static_cast<int>(end - first) - scale;
+  if (integers == 1 && *first == '0') {
+    integers = 0;
+    ++first;
+  }
+  const Byte sign = signOf(f, negative);
+  const bool frontSign = (negative || f.leadingSign) && !f.trailingSign;
+  const int excess = integers + (frontSign ? 1 : 0) - f.leading;
+  if (excess > 4) return false;
+  int fill = excess < 0 ? -excess : 0;
+  const bool zeroBeforePoint = integers == 0 && fill >= 1;
+  if (zeroBeforePoint) --fill;
+  // At most 24 positions, the "%" and a trailing sign: well inside the field text.
+  char* p = out.bytes + out.length;
+  if (excess > 0) *p++ = '%';
+  for (; fill > 0; --fill)
+    *p++ = ' ';
+  if (frontSign) *p++ = static_cast<char>(sign);
+  if (zeroBeforePoint) *p++ = '0';
+  for (int i = 0; i < integers; ++i)
+    *p++ = first[i];
+  if (f.point) {
+    *p++ = '.';
+    if (scale == 2) {
+      __builtin_memcpy(p, first + integers, 2);
+      p += 2;
+    }
+    for (int i = scale; i < f.decimals; ++i)
+      *p++ = '0';
+  }
+  if (f.trailingSign) *p++ = static_cast<char>(sign ? sign : ' ');
+  out.length = static_cast<int>(p - out.bytes);
+  return true;
+}
+
+// An integer times 10^-scale in any field: straight from its digits where writeExact can, as
+// a digit string otherwise.
+void writeScaled(FieldText& out, const NumericField& f, int32_t n, int scale, Byte letter) {
+  const bool negative = n < 0;
+  const uint32_t magnitude = negative ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+  if (writeExact(out, f, magnitude, negative, scale)) return;
+  DigitString d = digitsOf(n);
+  if (!d.isZero()) d.exponent = -scale;
+  writeNumber(out, f, d, letter);
+}
+
 // An infinity or a NaN has no digits: the overflow marker and its name stand in the field.
 void writeNonFinite(FieldText& out, const NumericField& f, double x) {
   bool negative = !isNan(x) && x < 0;
@@ -179,9 +252,13 @@ void writeField(Output& out, const Field& field, const Value& v) {
   if (f.positions() > maxFieldPositions) out.fail(ErrorCode::IllegalFunctionCall);
   switch (v.kind) {
     case Value::Kind::Int16:
-    case Value::Kind::Int32: {
+    case Value::Kind::Int32:
+    case Value::Kind::SingleHundredths:
+    case Value::Kind::DoubleHundredths: {
       FieldText text;
-      writeNumber(text, f, digitsOf(v.integer), 'E');
+      const bool integer = v.kind == Value::Kind::Int16 || v.kind == Value::Kind::Int32;
+      writeScaled(text, f, v.integer, integer ? 0 : 2,
+                  v.kind == Value::Kind::DoubleHundredths ? 'D' : 'E');
       out.put(text.view());
       return;
     }
@@ -193,6 +270,26 @@ void writeField(Output& out, const Field& field, const Value& v) {
       break;
   }
   out.fail(ErrorCode::TypeMismatch);
+}
+
+int numberText(char* out, const NumericField& f, const Value& v) {
+  FieldText scaled;
+  const FieldText* text = &scaled;
+  switch (v.kind) {
+    case Value::Kind::Single:
+    case Value::Kind::Double:
+      text = &realText(f, v);
+      break;
+    case Value::Kind::Text:
+      return 0;
+    default:
+      writeScaled(scaled, f, v.integer,
+                  v.kind == Value::Kind::Int16 || v.kind == Value::Kind::Int32 ? 0 : 2,
+                  v.kind == Value::Kind::DoubleHundredths ? 'D' : 'E');
+      break;
+  }
+  __builtin_memcpy(out, text->bytes, static_cast<size_t>(text->length));
+  return text->length;
 }
 
 }  // namespace console::templates

@@ -69,4 +69,9 @@ class Output {
 // "Type mismatch"); a numeric field of more than 24 positions is "Illegal function call".
 void writeField(Output& out, const Field& field, const Value& v);
 
+// The characters that the numeric field `f` (of at most 24 positions) shows for the number `v`,
+// at `out`, which has room for numberTextLongest; gives their count (0 for a text value).
+inline constexpr int numberTextLongest = 48;
+int numberText(char* out, const NumericField& f, const Value& v);
+
 }  // namespace console::templates

@@ -82,6 +82,41 @@ int64_t fileLength(Console& con, int fileNumber) {
   return bytes;
 }
 
+namespace {
+
+// The open record file and where its record starts.
+FileEntry& recordEntry(Console& con, int fileNumber, int64_t recordNumber, int64_t& offset) {
+  FileEntry& entry = openEntry(con, fileNumber);
+  // Only record files have records.
+  if (entry.mode != FileMode::Records) raiseError(con, ErrorCode::BadFileNameOrNumber);
+  if (recordNumber <= 0) raiseError(con, ErrorCode::BadRecordNumber);
+  if (recordNumber - 1 > std::numeric_limits<int64_t>::max() / entry.recordLength) {
+    raiseError(con, ErrorCode::BadRecordNumber);
+  }
+  offset = (recordNumber - 1) * entry.recordLength;
+  return entry;
+}
+
+}  // namespace
+
+bool readRecordBlock(Console& con, int fileNumber, int64_t first, int count, Byte* buffer) {
+  int64_t offset;
+  const FileEntry& entry = recordEntry(con, fileNumber, first, offset);
+  if (count < 0 || count > std::numeric_limits<int>::max() / entry.recordLength) {
+    raiseError(con, ErrorCode::BadRecordLength);
+  }
+  const int length = count * entry.recordLength;
+  int got = 0;
+  if (length > 0 &&
+      con.platform.files.read(entry.handle, offset, buffer, length, got) != FileStatus::Ok) {
+    return false;
+  }
+  if (got < 0) got = 0;
+  for (int i = got; i < length; ++i)
+    buffer[i] = 0;
+  return true;
+}
+
 void readRecord(Console& con, int fileNumber, int64_t recordNumber, Byte* buffer, int length) {
   FileEntry& entry = openEntry(con, fileNumber);
   // Only record files have records.

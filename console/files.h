@@ -18,6 +18,11 @@ void openRecordFile(Console& con, TextView name, int fileNumber, int recordLengt
 int64_t fileLength(Console& con, int fileNumber);
 // Reads `length` bytes of record `recordNumber` (from 1); bytes past the end read as zeros.
 void readRecord(Console& con, int fileNumber, int64_t recordNumber, Byte* buffer, int length);
+// Reads `count` whole records from record `first` on into `buffer` in one read of the file, as
+// readRecord would read each of them: bytes past the end read as zeros. False, raising nothing,
+// when the read itself fails: the caller then reads the records one by one, so that a failure
+// is reported at the record it concerns.
+bool readRecordBlock(Console& con, int fileNumber, int64_t first, int count, Byte* buffer);
 void closeAllFiles(Console& con);
 
 }  // namespace console

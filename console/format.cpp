@@ -13,7 +13,6 @@ namespace {
 using templates::Field;
 using templates::Output;
 using templates::scanToField;
-using templates::TakenApart;
 using templates::takenApart;
 using templates::writeField;
 
@@ -34,33 +33,52 @@ void printScanned(Console& con, TextView templ, std::span<const Value> values) {
   out.flush();
 }
 
+// A template taken apart: its literals and the values' characters between them.
+void printParts(Console& con, const templates::TemplateParts& t, std::span<const Value> values) {
+  // A template without any field cannot take a value: refuse it before writing anything.
+  if (values.empty() || t.fields == 0) raiseError(con, ErrorCode::IllegalFunctionCall);
+  // Numbers' characters hold no control code; a text value might.
+  bool plain = t.plain;
+  for (const Value& v : values)
+    plain = plain && v.kind != Value::Kind::Text;
+  Output out(con, plain);
+  int k = 0;
+  for (const Value& v : values) {
+    if (k == 0) out.put(t.literal(0));
+    writeField(out, t.field[k], v);
+    ++k;
+    out.put(t.literal(k));
+    if (k == t.fields) k = 0;
+  }
+  out.flush();
+}
+
 }  // namespace
 
 void printTemplate(Console& con, TextView templ, std::span<const Value> values) {
-  if (const TakenApart* t = takenApart(templ)) {
-    // A template without any field cannot take a value: refuse it before writing anything.
-    if (values.empty() || t->fields == 0) raiseError(con, ErrorCode::IllegalFunctionCall);
-    // Numbers' characters hold no control code; a text value might.
-    bool plain = t->plain;
-    for (const Value& v : values)
-      plain = plain && v.kind != Value::Kind::Text;
-    Output out(con, plain);
-    int k = 0;
-    for (const Value& v : values) {
-      if (k == 0) out.put(t->literal(0));
-      writeField(out, t->field[k], v);
-      ++k;
-      out.put(t->literal(k));
-      if (k == t->fields) k = 0;
-    }
-    out.flush();
+  if (const templates::TemplateParts* t = takenApart(templ)) {
+    printParts(con, *t, values);
     return;
   }
   printScanned(con, templ, values);
+}
+
+void printTemplate(Console& con, const Template& templ, std::span<const Value> values) {
+  if (templ.parts.fits) {
+    printParts(con, templ.parts, values);
+    return;
+  }
+  printScanned(con, templ.text, values);
 }
 
 void printTemplateLine(Console& con, TextView templ, std::span<const Value> values) {
   printTemplate(con, templ, values);
   newline(con);
 }
+
+void printTemplateLine(Console& con, const Template& templ, std::span<const Value> values) {
+  printTemplate(con, templ, values);
+  newline(con);
+}
+
 }  // namespace console

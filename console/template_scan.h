@@ -33,15 +33,69 @@ struct Field {
 
 inline constexpr int maxFieldPositions = 24;
 
-// The numeric field that starts at `i` (behind its leading "+", if any).
-void readNumericField(TextView t, size_t i, bool leadingSign, Field& f);
+namespace scan {
+constexpr Byte at(TextView t, size_t i) {
+  return i < t.size() ? static_cast<Byte>(t[i]) : 0;
+}
+}  // namespace scan
+
 // Whether a numeric field starts at `i`.
-bool startsNumeric(TextView t, size_t i);
+constexpr bool startsNumeric(TextView t, size_t i) {
+  const Byte c = scan::at(t, i);
+  if (c == '#') return true;
+  if (c == '.') return scan::at(t, i + 1) == '#';
+  if (c == '$' || c == '*') return scan::at(t, i + 1) == c;
+  return false;
+}
+
+// The numeric field that starts at `i` (behind its leading "+", if any).
+constexpr void readNumericField(TextView t, size_t i, bool leadingSign, Field& f) {
+  using scan::at;
+  NumericField n;
+  n.leadingSign = leadingSign;
+  n.leading = leadingSign ? 1 : 0;
+  if (at(t, i) == '*' && at(t, i + 1) == '*') {
+    n.asterisk = true;
+    n.leading += 2;
+    i += 2;
+    if (at(t, i) == '$') {
+      n.dollar = true;
+      ++n.leading;
+      ++i;
+    }
+  } else if (at(t, i) == '$' && at(t, i + 1) == '$') {
+    n.dollar = true;
+    n.leading += 2;
+    i += 2;
+  }
+  for (Byte c = at(t, i); c == '#' || c == ','; c = at(t, ++i)) {
+    if (c == ',') n.comma = true;
+    if (n.leading <= maxFieldPositions) ++n.leading;
+  }
+  if (at(t, i) == '.') {
+    n.point = true;
+    for (++i; at(t, i) == '#'; ++i) {
+      if (n.decimals <= maxFieldPositions) ++n.decimals;
+    }
+  }
+  if (at(t, i) == '^' && at(t, i + 1) == '^' && at(t, i + 2) == '^' && at(t, i + 3) == '^') {
+    n.exponentDigits = 2;
+    i += 4;
+    if (at(t, i) == '^') {
+      n.exponentDigits = 3;
+      ++i;
+    }
+  }
+  if (!leadingSign && (at(t, i) == '-' || at(t, i) == '+')) n.trailingSign = at(t, i++);
+  f.numeric = true;
+  f.number = n;
+  f.end = i;
+}
 
 // Passes the literal characters from `pos` up to the next field, writing them when `write`, and
 // describes that field in `f`. False when the template ends first.
 template <typename Out>
-bool scanToField(Out& out, TextView t, size_t pos, bool write, Field& f) {
+constexpr bool scanToField(Out& out, TextView t, size_t pos, bool write, Field& f) {
   const size_t n = t.size();
   for (; pos < n; ++pos) {
     Byte c = static_cast<Byte>(t[pos]);

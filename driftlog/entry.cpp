@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "console/digits.h"
+#include "console/field_writer.h"
 #include "console/format.h"
 #include "console/screen.h"
 #include "console/text.h"
@@ -21,21 +22,21 @@ constexpr TextView markerLead = "  ";
 constexpr TextView startMarker = " Start of file ";
 constexpr TextView endMarker = " End of file ";
 constexpr TextView initCorrections = " Initialize corrections: ";
-constexpr TextView initTemplate = "Warm= +#####.##,  Cool=+#####.##";
-constexpr TextView startedVersionTemplate = " Started Driftfix v##.##;           ";
+constexpr console::Template initTemplate{"Warm= +#####.##,  Cool=+#####.##"};
+constexpr console::Template startedVersionTemplate{" Started Driftfix v##.##;           "};
 constexpr TextView startedText = " Started;                           ";
-constexpr TextView coolAdjustTemplate = "Cool adjust=  +###.##";
-constexpr TextView warmAdjustTemplate = "Warm adjust=  +###.##";
-constexpr TextView inactivityTemplate = "Driftfix was inactive for ###.## hour";
+constexpr console::Template coolAdjustTemplate{"Cool adjust=  +###.##"};
+constexpr console::Template warmAdjustTemplate{"Warm adjust=  +###.##"};
+constexpr console::Template inactivityTemplate{"Driftfix was inactive for ###.## hour"};
 constexpr TextView continuationIndent = "                       ";
 constexpr TextView timeSetLead = "=";
 constexpr TextView timeSetText = "Time set by ";
-constexpr TextView errorTemplate = "; Error=+#####.##";
-constexpr TextView percentageTemplate = "###% warm; ";
-constexpr TextView correctionsTemplate = "Corrections: Warm= +#####.##,  Cool=+#####.##";
+constexpr console::Template errorTemplate{"; Error=+#####.##"};
+constexpr console::Template percentageTemplate{"###% warm; "};
+constexpr console::Template correctionsTemplate{"Corrections: Warm= +#####.##,  Cool=+#####.##"};
 constexpr TextView dateSetText = " Date set by ";
-constexpr TextView dateSetTemplate = "; Driftfix v##.##, SN";
-constexpr TextView normalizeTemplate = " Routine normalizing CMOS adjust= +##.##";
+constexpr console::Template dateSetTemplate{"; Driftfix v##.##, SN"};
+constexpr console::Template normalizeTemplate{" Routine normalizing CMOS adjust= +##.##"};
 constexpr TextView killedText = " Killed.";
 constexpr TextView disabledText = " All Driftfix functions disabled.";
 constexpr TextView enabledText = " All Driftfix functions enabled.";
@@ -55,11 +56,90 @@ constexpr UnchangedMessage unchangedMessages[] = {
 };
 
 static_assert(continuationIndent.size() == 23 && startedText.size() == 36 &&
-              startedVersionTemplate.size() == 36);
+              startedVersionTemplate.text.size() == 36);
+// Every template of the entries is taken apart when the program is compiled.
+static_assert(initTemplate.parts.fits && startedVersionTemplate.parts.fits &&
+              coolAdjustTemplate.parts.fits && warmAdjustTemplate.parts.fits &&
+              inactivityTemplate.parts.fits && errorTemplate.parts.fits &&
+              percentageTemplate.parts.fits && correctionsTemplate.parts.fits &&
+              dateSetTemplate.parts.fits && normalizeTemplate.parts.fits);
 
 void printCode(Console& con, int code) {
   console::printText(con, console::charText(con, code));
 }
+
+// A row's pieces on the console: the screen's rows, and rows that need the console's own
+// rules (one that runs past column 79).
+struct ScreenRow {
+  Console& con;
+  void text(TextView t) { console::printPlainText(con, t); }
+  void stamp(const LogRecord& r) { printTimestamp(con, r); }
+  template <typename... V>
+  void fields(const console::Template& t, V... values) {
+    console::printTemplate(con, t, values...);
+  }
+  Text padded(int32_t n, int count) { return console::padDigits(con, n, count); }
+};
+
+// A row's pieces gathered as the codes that the console would store for them in its cells from
+// the row's first one, without it: a text that the fit rule moves to the next row leaves the
+// rest of its row blank, and a template's characters run on into the next row as they wrap.
+// `fits` turns false, and nothing more is gathered, when a row outgrows the gathered codes or a
+// template takes a text: the console must then make it.
+struct CodeRow {
+  static constexpr int capacity = 4 * console::screenColumns;
+  explicit CodeRow(Console& scratch) : con(scratch) {}
+  Console& con;  // for padDigits' errors, which no row meets
+  char codes[capacity];
+  int length = 0;
+  bool fits = true;
+
+  bool room(size_t count) {
+    fits = fits && length + static_cast<int>(count) <= capacity;
+    return fits;
+  }
+  void put(const char* from, size_t count) {
+    if (!room(count)) return;
+    __builtin_memcpy(codes + length, from, count);
+    length += static_cast<int>(count);
+  }
+  // printPlainText: the fit rule, then the codes.
+  void text(TextView t) {
+    const int column = length % console::screenColumns + 1;
+    if (column != 1 && static_cast<int>(t.size()) > console::screenColumns + 1 - column) {
+      const int blanks = console::screenColumns + 1 - column;
+      if (!room(static_cast<size_t>(blanks))) return;
+      __builtin_memset(codes + length, ' ', static_cast<size_t>(blanks));
+      length += blanks;
+    }
+    put(t.data(), t.size());
+  }
+  // printTimestamp: the codes, with no fit rule.
+  void stamp(const LogRecord& r) {
+    char text[timestampLongest];
+    put(text, static_cast<size_t>(timestampText(text, r)));
+  }
+  // printTemplate: the codes, with no fit rule.
+  template <typename... V>
+  void fields(const console::Template& t, V... values) {
+    const console::templates::TemplateParts& parts = t.parts;
+    int k = 0;
+    for (const Value& v : {values...}) {
+      if (!parts.fits || !parts.field[k].numeric || v.kind == Value::Kind::Text) {
+        fits = false;
+        return;
+      }
+      if (k == 0) put(parts.literal(0).data(), parts.literal(0).size());
+      char number[console::templates::numberTextLongest];
+      put(number,
+          static_cast<size_t>(console::templates::numberText(number, parts.field[k].number, v)));
+      ++k;
+      put(parts.literal(k).data(), parts.literal(k).size());
+      if (k == parts.fields) k = 0;
+    }
+  }
+  Text padded(int32_t n, int count) { return console::padDigits(con, n, count); }
+};
 
 // The start of a record entry's first row, its time stamp and the plain text behind it, put
 // together and printed at once: at most 65 columns from column 1, so the fit rule would move
@@ -68,8 +148,8 @@ class RowStart {
  public:
   explicit RowStart(const LogRecord& r) : length_(timestampText(text_, r)) {}
   RowStart& add(TextView piece) {
-    for (char c : piece)
-      text_[length_++] = c;
+    __builtin_memcpy(text_ + length_, piece.data(), piece.size());
+    length_ += static_cast<int>(piece.size());
     return *this;
   }
   // The program name between double quotes, as cleanName gives it.
@@ -80,8 +160,9 @@ class RowStart {
     text_[length_++] = '"';
     return *this;
   }
-  void print(Console& con) const {
-    console::printPlainText(con, TextView(text_, static_cast<size_t>(length_)));
+  template <class Out>
+  void print(Out& out) const {
+    out.text(TextView(text_, static_cast<size_t>(length_)));
   }
 
  private:
@@ -93,12 +174,134 @@ bool isKind(const LogRecord& r, RecordKind kind) {
   return r.kind == static_cast<Byte>(kind);
 }
 
-using RowPrinter = void (*)(Console&, const LogRecord&);
+// The rows of the record entries.
+enum class Row : uint8_t {
+  InitCorrections,
+  StartCool,
+  StartWarm,
+  Inactivity,
+  TimeSetFirst,
+  TimeSetSecond,
+  DateSet,
+  Normalize,
+  Killed,
+  Disabled,
+  Enabled,
+  Timestamp,
+};
+
+template <class Out>
+void startedHead(Out& out, const LogRecord& r) {
+  if (r.valueA > 200 || r.valueA < -200) {
+    out.stamp(r);
+    out.fields(startedVersionTemplate, correctionValue(r.valueA));
+  } else {
+    RowStart(r).add(startedText).print(out);
+  }
+}
+
+template <class Out>
+void inactivityRow(Out& out, int16_t c) {
+  out.text(continuationIndent);
+  out.fields(inactivityTemplate, inactivityValue(c));
+  if (c == 0 || c > 180) out.text("s");
+  out.text(".");
+}
+
+template <class Out>
+void timeSetFirstRow(Out& out, const LogRecord& r) {
+  const ClockParts was = clockWasParts(r);
+  // What the old-time template writes with the two digits of each part, put together at once:
+  // every part is a whole number well inside 16 bits (hh at most 5966 from zero, the others
+  // within a few units of their ranges).
+  char wasText[] = "; Was hh:mm:ss.cc";
+  const int32_t parts[] = {was.hh, was.mm, was.ss, was.cc};
+  for (int k = 0; k < 4; ++k)
+    console::putTwoDigits(wasText + 6 + 3 * k, static_cast<int16_t>(parts[k]));
+  RowStart(r)
+      .add(timeSetLead)
+      .add(timeSetText)
+      .addQuotedName(r)
+      .add(TextView(wasText, sizeof wasText - 1))
+      .print(out);
+  out.fields(errorTemplate, timeSetErrorValue(r));
+}
+
+template <class Out>
+void timeSetSecondRow(Out& out, const LogRecord& r) {
+  out.text(continuationIndent);
+  for (const UnchangedMessage& message : unchangedMessages) {
+    if (r.valueC == static_cast<int16_t>(message.code)) {
+      out.text(message.text);
+      return;
+    }
+  }
+  out.fields(percentageTemplate, Value::int16(r.valueC));
+  out.fields(correctionsTemplate, correctionValue(r.valueB), correctionValue(r.valueA));
+}
+
+template <class Out>
+void dateSetRow(Out& out, const LogRecord& r) {
+  RowStart(r).add(dateSetText).addQuotedName(r).print(out);
+  if (r.valueA != 0 && r.valueC != 0) {
+    out.fields(dateSetTemplate, correctionValue(r.valueA));
+    out.text(console::decimalText(r.valueB));
+    out.text(out.padded(r.valueC, 5));
+  }
+  out.text(".");
+}
+
+// Prints a row of a record entry from column 1, without a line end.
+template <class Out>
+void printRowOf(Out& out, Row row, const LogRecord& r) {
+  switch (row) {
+    case Row::InitCorrections:
+      RowStart(r).add(initCorrections).print(out);
+      out.fields(initTemplate, correctionValue(r.valueA), amountValue(r.longValue));
+      return;
+    case Row::StartCool:
+      startedHead(out, r);
+      out.fields(coolAdjustTemplate, amountValue(r.longValue));
+      return;
+    case Row::StartWarm:
+      startedHead(out, r);
+      out.fields(warmAdjustTemplate, amountValue(r.longValue));
+      return;
+    case Row::Inactivity:
+      inactivityRow(out, r.valueC);
+      return;
+    case Row::TimeSetFirst:
+      timeSetFirstRow(out, r);
+      return;
+    case Row::TimeSetSecond:
+      timeSetSecondRow(out, r);
+      return;
+    case Row::DateSet:
+      dateSetRow(out, r);
+      return;
+    case Row::Normalize:
+      out.stamp(r);
+      out.fields(normalizeTemplate, amountValue(r.longValue));
+      return;
+    case Row::Killed:
+      RowStart(r).add(killedText).print(out);
+      return;
+    case Row::Disabled:
+      RowStart(r).add(disabledText).print(out);
+      return;
+    case Row::Enabled:
+      RowStart(r).add(enabledText).print(out);
+      return;
+    case Row::Timestamp:
+      out.stamp(r);
+      return;
+  }
+}
 
 // Formats a row on `scratch` from its first cell and gives its length: the row is every cell
 // from there to the cursor (a row wider than the screen has wrapped onto the rows below it, and
 // stands whole in the cells).
-int formatRow(Console& scratch, const LogRecord& record, RowPrinter printRow) {
+int formatRow(Console& scratch, const LogRecord& record, Row row) {
   // A text that the fit rule moves to the next row skips cells, which must not show what an
   // earlier row left in them.
   const int previous = console::cellIndex(scratch.row, scratch.column);
@@ -111,146 +314,55 @@ int formatRow(Console& scratch, const LogRecord& record, RowPrinter printRow) {
   for (; i < previous; ++i)
     cells[i] = console::Cell{};
   console::resetPrintWindow(scratch);
-  printRow(scratch, record);
+  ScreenRow out{scratch};
+  printRowOf(out, row, record);
   return console::cellIndex(scratch.row, scratch.column);
 }
 
 // One row of a record entry and its record, for console::printRow.
 struct RowJob {
-  RowPrinter printRow;
+  Row row;
   const LogRecord& record;
 };
 
 // Prints one row of a record entry from column 1, without a line end, straight into the
 // console's cells; one that would run past column 79 is shown cut, so it cannot wrap into the
 // next row or scroll the page.
-void showRow(Console& con, const LogRecord& record, RowPrinter printRow) {
-  const RowJob job{printRow, record};
+void showRow(Console& con, const LogRecord& record, Row row) {
+  const RowJob job{row, record};
   console::printRow(
       con, widestRow, clipMark,
       [](Console& c, const void* context) {
         const auto& j = *static_cast<const RowJob*>(context);
-        j.printRow(c, j.record);
+        ScreenRow out{c};
+        printRowOf(out, j.row, j.record);
       },
       &job);
 }
 
-void initCorrectionsRow(Console& con, const LogRecord& r) {
-  RowStart(r).add(initCorrections).print(con);
-  console::printTemplate(con, initTemplate, Value::singleValue(quotient100(r.valueA)),
-                         Value::doubleValue(quotient100(r.longValue)));
-}
-
-void startedHead(Console& con, const LogRecord& r) {
-  if (r.valueA > 200 || r.valueA < -200) {
-    printTimestamp(con, r);
-    console::printTemplate(con, startedVersionTemplate, Value::singleValue(quotient100(r.valueA)));
-  } else {
-    RowStart(r).add(startedText).print(con);
-  }
-}
-
-void startCoolRow(Console& con, const LogRecord& r) {
-  startedHead(con, r);
-  console::printTemplate(con, coolAdjustTemplate, Value::doubleValue(quotient100(r.longValue)));
-}
-
-void startWarmRow(Console& con, const LogRecord& r) {
-  startedHead(con, r);
-  console::printTemplate(con, warmAdjustTemplate, Value::doubleValue(quotient100(r.longValue)));
-}
-
-void inactivityRow(Console& con, const LogRecord& r) {
-  printInactivity(con, r.valueC);
-}
-
-void timeSetFirstRow(Console& con, const LogRecord& r) {
-  const float error = timeSetError(r);
-  const auto [hh, mm, ss, cc] = clockWas(r);
-  // What the old-time template writes with the two digits of each part, put together at once:
-  // every part is a whole number well inside 16 bits (hh at most 5966 from zero, the others
-  // within a few units of their ranges).
-  char was[] = "; Was hh:mm:ss.cc";
-  const float parts[] = {hh, mm, ss, cc};
-  for (int k = 0; k < 4; ++k)
-    console::putTwoDigits(was + 6 + 3 * k, static_cast<int16_t>(static_cast<int32_t>(parts[k])));
-  RowStart(r)
-      .add(timeSetLead)
-      .add(timeSetText)
-      .addQuotedName(r)
-      .add(TextView(was, sizeof was - 1))
-      .print(con);
-  console::printTemplate(con, errorTemplate, Value::singleValue(error));
-}
-
-void timeSetSecondRow(Console& con, const LogRecord& r) {
-  console::printPlainText(con, continuationIndent);
-  for (const UnchangedMessage& message : unchangedMessages) {
-    if (r.valueC == static_cast<int16_t>(message.code)) {
-      console::printPlainText(con, message.text);
-      return;
-    }
-  }
-  console::printTemplate(con, percentageTemplate, Value::int16(r.valueC));
-  console::printTemplate(con, correctionsTemplate, Value::singleValue(quotient100(r.valueB)),
-                         Value::singleValue(quotient100(r.valueA)));
-}
-
-void dateSetRow(Console& con, const LogRecord& r) {
-  RowStart(r).add(dateSetText).addQuotedName(r).print(con);
-  if (r.valueA != 0 && r.valueC != 0) {
-    console::printTemplate(con, dateSetTemplate, Value::singleValue(quotient100(r.valueA)));
-    console::printPlainText(con, console::decimalText(r.valueB));
-    console::printPlainText(con, console::padDigits(con, r.valueC, 5));
-  }
-  console::printPlainText(con, ".");
-}
-
-void normalizeRow(Console& con, const LogRecord& r) {
-  printTimestamp(con, r);
-  console::printTemplate(con, normalizeTemplate, Value::doubleValue(quotient100(r.longValue)));
-}
-
-void killedRow(Console& con, const LogRecord& r) {
-  RowStart(r).add(killedText).print(con);
-}
-
-void disabledRow(Console& con, const LogRecord& r) {
-  RowStart(r).add(disabledText).print(con);
-}
-
-void enabledRow(Console& con, const LogRecord& r) {
-  RowStart(r).add(enabledText).print(con);
-}
-
-void timestampRow(Console& con, const LogRecord& r) {
-  printTimestamp(con, r);
-}
-
-// How each record kind (and start-up variant) shows: its height and the printers of its rows.
-// Between two rows stands a line end. (A time set's first row always fills 79 columns, so its
-// second row, which begins with the 23-blank indent, reaches the next row by the fit rule
-// alone: the same place.)
+// How each record kind (and start-up variant) shows: its height and its rows. Between two rows
+// stands a line end. (A time set's first row always fills 79 columns, so its second row, which
+// begins with the 23-blank indent, reaches the next row by the fit rule alone: the same place.)
 struct EntryLayout {
   int16_t height;
-  RowPrinter rows[2];
+  Row rows[2];
 };
 
 constexpr EntryLayout invisibleLayout{0, {}};
-constexpr EntryLayout initCorrectionsLayout{1, {initCorrectionsRow}};
-constexpr EntryLayout startCoolLayout{2, {startCoolRow, inactivityRow}};
-constexpr EntryLayout startWarmLayout{2, {startWarmRow, inactivityRow}};
-// By kind, 0 to 6; the start-up record's variants follow in startupLayouts.
+constexpr EntryLayout initCorrectionsLayout{1, {Row::InitCorrections}};
+constexpr EntryLayout startCoolLayout{2, {Row::StartCool, Row::Inactivity}};
+constexpr EntryLayout startWarmLayout{2, {Row::StartWarm, Row::Inactivity}};
+// By kind, 0 to 6; the start-up record's variants are chosen in layoutOf.
 constexpr EntryLayout kindLayouts[] = {
-    invisibleLayout,                           // Startup: by its variant
-    {2, {timeSetFirstRow, timeSetSecondRow}},  // TimeSet
-    {1, {dateSetRow}},                         // DateSet
-    {1, {normalizeRow}},                       // CmosNormalize
-    {1, {killedRow}},                          // Killed
-    {1, {disabledRow}},                        // Disabled
-    {2, {enabledRow, inactivityRow}},          // Enabled
+    invisibleLayout,                               // Startup: by its variant
+    {2, {Row::TimeSetFirst, Row::TimeSetSecond}},  // TimeSet
+    {1, {Row::DateSet}},                           // DateSet
+    {1, {Row::Normalize}},                         // CmosNormalize
+    {1, {Row::Killed}},                            // Killed
+    {1, {Row::Disabled}},                          // Disabled
+    {2, {Row::Enabled, Row::Inactivity}},          // Enabled
 };
-constexpr EntryLayout unlistedKindLayout{1, {timestampRow}};
+constexpr EntryLayout unlistedKindLayout{1, {Row::Timestamp}};
 
 const EntryLayout& layoutOf(const LogRecord& r) {
   if (isKind(r, RecordKind::Startup)) {
@@ -301,25 +413,63 @@ void printTimestamp(Console& con, const LogRecord& r) {
   console::putPlainText(con, TextView(text, static_cast<size_t>(timestampText(text, r))));
 }
 
+namespace {
+
+// The two digits of 0..99 from the table.
+[[gnu::always_inline]] inline void putPair(char* at, int v) {
+  __builtin_memcpy(at, console::digitPairs + 2 * v, 2);
+}
+
+}  // namespace
+
 int timestampText(char* text, const LogRecord& r) {
+  // A real time stamp (every part in 0..99, the year of four digits): each part's two digits
+  // from the table. One branch for all of them, so random parts cost no more than real ones.
+  const auto twoDigit = [](int16_t v) { return static_cast<uint16_t>(v) < 100; };
+  if (static_cast<uint16_t>(r.year - 1000) < 9000 &&
+      twoDigit(r.month) & twoDigit(r.day) & twoDigit(r.hour) & twoDigit(r.minute) &
+          twoDigit(r.second) & twoDigit(r.hundredths)) {
+    const auto pair = [text](int at, int16_t v) { putPair(text + at, v); };
+    pair(0, static_cast<int16_t>(r.year / 100));
+    pair(2, static_cast<int16_t>(r.year % 100));
+    text[4] = '/';
+    pair(5, r.month);
+    text[7] = '/';
+    pair(8, r.day);
+    text[10] = ' ';
+    pair(11, r.hour);
+    text[13] = ':';
+    pair(14, r.minute);
+    text[16] = ':';
+    pair(17, r.second);
+    text[19] = '.';
+    pair(20, r.hundredths);
+    return 22;
+  }
   // What the two templates write, put together at once: the year as the date template's
   // "####" writes a 16-bit integer, and each part's two digits in its two-character field.
   const bool negative = r.year < 0;
   unsigned year = negative ? 0u - static_cast<unsigned>(r.year) : static_cast<unsigned>(r.year);
-  char digits[5];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + year % 10);
-    year /= 10;
-  } while (year != 0);
+  char digits[6];
+  char* const end = digits + sizeof digits;
+  char* first = end;
+  while (year >= 100) {
+    first -= 2;
+    putPair(first, static_cast<int>(year % 100));
+    year /= 100;
+  }
+  first -= 2;
+  putPair(first, static_cast<int>(year));
+  if (year < 10) ++first;
+  const int count = static_cast<int>(end - first);
   const int width = count + (negative ? 1 : 0);
   int length = 0;
   if (width > 4) text[length++] = '%';
   for (int i = width; i < 4; ++i)
     text[length++] = ' ';
   if (negative) text[length++] = '-';
-  while (count > 0)
-    text[length++] = digits[--count];
+  for (int i = 0; i < count; ++i)
+    text[length++] = first[i];
   const int16_t parts[] = {r.month, r.day, r.hour, r.minute, r.second, r.hundredths};
   constexpr char before[] = "// ::.";
   for (int k = 0; k < 6; ++k) {
@@ -331,10 +481,8 @@ int timestampText(char* text, const LogRecord& r) {
 }
 
 void printInactivity(Console& con, int16_t c) {
-  console::printPlainText(con, continuationIndent);
-  console::printTemplate(con, inactivityTemplate, Value::singleValue(inactivityHours(c)));
-  if (c == 0 || c > 180) console::printPlainText(con, "s");
-  console::printPlainText(con, ".");
+  ScreenRow out{con};
+  inactivityRow(out, c);
 }
 
 Text cleanName(const LogRecord& r) {
@@ -411,10 +559,60 @@ ClockWas clockWas(const LogRecord& r) {
   return {hh, mm, ss, x};
 }
 
+namespace {
+
+// x / d rounded toward minus infinity, for d > 0.
+int32_t floorDivide(int32_t x, int32_t d) {
+  const int32_t q = x / d;
+  return (x % d != 0 && x < 0) ? q - 1 : q;
+}
+
+// The record's time of day in hundredths, from its parts.
+int64_t timeOfDay(const LogRecord& r) {
+  return int64_t{r.hour} * 360000 + int64_t{r.minute} * 6000 + int64_t{r.second} * 100 +
+         int64_t{r.hundredths};
+}
+
+}  // namespace
+
+ClockParts clockWasParts(const LogRecord& r) {
+  const int32_t x = r.longValue;
+  if (x < -clockWasExactLimit || x > clockWasExactLimit) {
+    const ClockWas was = clockWas(r);
+    return {static_cast<int32_t>(was.hh), static_cast<int32_t>(was.mm),
+            static_cast<int32_t>(was.ss), static_cast<int32_t>(was.cc)};
+  }
+  // Every step of the single-precision one is exact here.
+  const int32_t hh = floorDivide(x, 360000);
+  const int32_t afterHours = x - hh * 360000;
+  const int32_t mm = floorDivide(afterHours, 6000);
+  const int32_t afterMinutes = afterHours - mm * 6000;
+  const int32_t ss = floorDivide(afterMinutes, 100);
+  return {hh, mm, ss, afterMinutes - ss * 100};
+}
+
+bool timeSetErrorHundredths(const LogRecord& r, int32_t& hundredths) {
+  const int64_t d = int64_t{r.longValue} - timeOfDay(r);
+  if (d < -timeSetErrorExactLimit || d > timeSetErrorExactLimit) return false;
+  auto e = static_cast<int32_t>(d);
+  // More than 16 hours apart: the set crossed midnight.
+  if (e > 5760000) {
+    e -= 8640000;
+  } else if (e < -5760000) {
+    e += 8640000;
+  }
+  hundredths = e;
+  return true;
+}
+
+console::Value timeSetErrorValue(const LogRecord& r) {
+  int32_t hundredths;
+  if (timeSetErrorHundredths(r, hundredths)) return Value::singleHundredths(hundredths);
+  return Value::singleValue(timeSetError(r));
+}
+
 float timeSetError(const LogRecord& r) {
-  const int64_t t = int64_t{r.hour} * 360000 + int64_t{r.minute} * 6000 + int64_t{r.second} * 100 +
-                    int64_t{r.hundredths};
-  float error = hundredthsToSeconds(int64_t{r.longValue} - t);
+  float error = hundredthsToSeconds(int64_t{r.longValue} - timeOfDay(r));
   // More than 16 hours apart: the set crossed midnight.
   if (error > 57600.0f || error < -57600.0f) {
     error = error > 0 ? error - 86400.0f : error + 86400.0f;
@@ -432,7 +630,7 @@ void drawEntry(Console& con, Viewer& viewer, int64_t n) {
     drawEndMarker(con, w);
     return;
   }
-  readLogRecord(con, n, viewer.record);
+  readPageRecord(con, viewer.block, n, w.direction, w.recordCount, viewer.record);
   const EntryLayout& layout = layoutOf(viewer.record);
   if (layout.height == 0) return;
   placeEntry(con, w, layout.height);
@@ -446,12 +644,25 @@ void drawEntry(Console& con, Viewer& viewer, int64_t n) {
 void entryText(Console& scratch, const LogRecord& record, RowSink sink, void* context) {
   const EntryLayout& layout = layoutOf(record);
   for (int i = 0; i < layout.height; ++i) {
+    // Gathered as codes, or on the console where a row outgrows them.
+    CodeRow row(scratch);
+    printRowOf(row, layout.rows[i], record);
+    if (row.fits) {
+      int length = row.length;
+      while (length > 0 && row.codes[length - 1] == ' ')
+        --length;
+      sink(context, TextView(row.codes, static_cast<size_t>(length)));
+      continue;
+    }
     const int end = formatRow(scratch, record, layout.rows[i]);
     const console::Cell* cells = scratch.cells.data();
     int length = end;
     while (length > 0 && cells[length - 1].code == ' ')
       --length;
-    sink(context, std::span<const console::Cell>(cells, static_cast<size_t>(length)));
+    char codes[console::screenRows * console::screenColumns];
+    for (int k = 0; k < length; ++k)
+      codes[k] = static_cast<char>(cells[k].code);
+    sink(context, TextView(codes, static_cast<size_t>(length)));
   }
 }
 

@@ -5,6 +5,7 @@
 #include <span>
 
 #include "console/console.h"
+#include "console/format.h"
 #include "driftlog/entry_window.h"
 #include "driftlog/log_record.h"
 
@@ -17,12 +18,13 @@ void drawEntry(console::Console& con, Viewer& viewer, int64_t n);
 // The rows a record's entry takes: 0 (invisible), 1 or 2.
 int16_t entryHeight(const LogRecord& record);
 
-// Receives one row of an entry: its cells, whose codes are the row's text.
-using RowSink = void (*)(void* context, std::span<const console::Cell> row);
-// Gives `sink` the cells of each row of a record's entry, in order, as the screen shows it but
+// Receives one row of an entry: its codes (code page 437), as the screen's cells would hold them.
+using RowSink = void (*)(void* context, console::TextView row);
+// Gives `sink` the codes of each row of a record's entry, in order, as the screen shows it but
 // whole (a row wider than the screen is not cut), without trailing blanks; an invisible entry
-// gives none. The rows are formatted on `scratch`, a console nobody sees, and the cells are
-// its own (valid until the next row).
+// gives none. The rows are gathered as the console would store them, without it; one that does
+// not fit the gathered codes is formatted on `scratch`, a console nobody sees. The codes are
+// valid until the next row.
 void entryText(console::Console& scratch, const LogRecord& record, RowSink sink, void* context);
 
 // The 22-column time-stamp prefix of every record entry.
@@ -57,6 +59,42 @@ struct ClockWas {
   float hh, mm, ss, cc;
 };
 ClockWas clockWas(const LogRecord& record);
+
+// The numbers of the entries by exact integer paths, where each gives what the real numbers
+// above give: the tests run every input of each range against them (longValue / 100: dense
+// ranges, and the bound that covers the rest).
+//
+// valueA / 100 and valueB / 100 (every 16-bit value) and longValue / 100 (every 32-bit value)
+// in the entries' fields of two decimals.
+inline console::Value correctionValue(int16_t v) {
+  return console::Value::singleHundredths(v);
+}
+inline console::Value amountValue(int32_t v) {
+  return console::Value::doubleHundredths(v);
+}
+// The inactivity hours of c in hundredths, c x 5 / 9 rounded to the nearest (never a tie), for
+// every 16-bit c.
+constexpr int32_t inactivityHundredths(int16_t c) {
+  const int32_t magnitude = (10 * (c < 0 ? -int32_t{c} : int32_t{c}) + 9) / 18;
+  return c < 0 ? -magnitude : magnitude;
+}
+inline console::Value inactivityValue(int16_t c) {
+  return console::Value::singleHundredths(inactivityHundredths(c));
+}
+// The time-set error in hundredths, the midnight rule applied, for a difference between
+// longValue and the time stamp's time of day of at most one day less a hundredth; false
+// outside that range, where only the real number is sure.
+inline constexpr int32_t timeSetErrorExactLimit = 8639999;
+bool timeSetErrorHundredths(const LogRecord& record, int32_t& hundredths);
+console::Value timeSetErrorValue(const LogRecord& record);
+// clockWas as whole numbers: in integers for a longValue of at most 2^24 from zero (there
+// single precision holds it exactly, and its quotients fall on the same whole numbers), from
+// clockWas beyond.
+inline constexpr int32_t clockWasExactLimit = 1 << 24;
+struct ClockParts {
+  int32_t hh, mm, ss, cc;
+};
+ClockParts clockWasParts(const LogRecord& record);
 
 // A row wider than this is cut to one column less and ends with clipMark, so that it never
 // wraps into another entry's rows or scrolls the page.

@@ -29,6 +29,7 @@ int64_t clamp(const EntryWindow& w, int64_t x) {
 
 void drawPage(Console& con, Viewer& viewer) {
   EntryWindow& w = viewer.window;
+  viewer.block.refresh();
   for (;;) {
     w.current = clamp(w, w.current);
     drawEntry(con, viewer, w.current);

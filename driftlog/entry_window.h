@@ -32,6 +32,7 @@ struct EntryWindow {
 struct Viewer {
   EntryWindow window;
   LogRecord record;
+  RecordBlock block;  // the records of the page being drawn
 };
 
 // Moves the cursor to column 1 of the row where an entry of this height (1 or 2) must start.

@@ -62,6 +62,7 @@ using RecordBytes = std::span<const console::Byte, recordLength>;
 
 // Little-endian, signed unpacking of the 27 bytes.
 LogRecord decodeRecord(RecordBytes bytes);
+void decodeRecord(RecordBytes bytes, LogRecord& record);
 
 // The high part of a time-stamp word (the quotient by 256 truncated toward zero) and the low
 // part (the remainder).
@@ -74,5 +75,27 @@ constexpr int16_t lowPart(int16_t word) {
 
 // Reads record n of the open log (file number 1) into `record`.
 void readLogRecord(console::Console& con, int64_t n, LogRecord& record);
+
+// The records that one page draws, read from the log at once and kept for that page only:
+// every key reads them afresh, so a log changed between two keys shows at the next key.
+struct RecordBlock {
+  static constexpr int records = 24;  // a page of one-row entries and a few invisible ones
+  int64_t first = 0;
+  int count = 0;
+  bool failed = false;  // a block read failed on this page: its records are read one by one
+  console::Byte bytes[records * recordLength];
+
+  // Forgets the records, for the next page.
+  void refresh() {
+    count = 0;
+    failed = false;
+  }
+};
+
+// Reads record n (1..recordCount) into `record` as readLogRecord does, from `block`: when n is
+// not in it, the block is read anew from n on in `direction` (-1 upward, +1 downward), in one
+// read. Where that read fails the record is read on its own, which reports the failure.
+void readPageRecord(console::Console& con, RecordBlock& block, int64_t n, int direction,
+                    int64_t recordCount, LogRecord& record);
 
 }  // namespace driftlog

@@ -23,9 +23,11 @@ check "Priority" [ "$(field Priority)" = optional ]
 check "Architecture" [ "$(field Architecture)" = "$(dpkg --print-architecture)" ]
 check "Maintainer" grep -q '^The Driftfix utilities authors <.*@.*>$' <<< "$(field Maintainer)"
 depends=$(field Depends)
-for library in libc6 libncursesw6 libstdc++6; do
+for library in libc6 libncursesw6; do
   check "Depends names $library (from the binaries): $depends" grep -q "$library (>= " <<< "$depends"
 done
+# The C++ runtime is linked into the programs; libc and ncurses stay shared.
+check "Depends does not need libstdc++6: $depends" bash -c '! grep -q libstdc++ <<< "$1"' _ "$depends"
 check "Description: a synopsis and a long text" [ "$(field Description | wc -l)" -ge 4 ]
 check "Description: simulated RAMs unless RAMSCOPE_CMOS=hw" \
   grep -q "simulated RAMs unless" <<< "$(field Description)"

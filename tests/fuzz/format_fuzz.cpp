@@ -90,6 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
           console::floorOf(v.real);
           break;
         case console::Value::Kind::Text:
+        case console::Value::Kind::SingleHundredths:
+        case console::Value::Kind::DoubleHundredths:
           break;
       }
     }

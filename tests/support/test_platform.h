@@ -15,6 +15,33 @@
 
 namespace testing_support {
 
+// The real files of the current directory, with reads that a test can make fail.
+class TestFiles final : public console::FileSystem {
+ public:
+  // Called before every read with its offset and byte count: true fails it as an I/O error.
+  std::function<bool(int64_t offset, int count)> failRead;
+  int reads = 0;  // reads asked for, failed ones included
+
+  console::FileStatus open(console::TextView name, console::FileAccess access, bool createIfMissing,
+                           int& handle) override {
+    return posix.open(name, access, createIfMissing, handle);
+  }
+  console::FileStatus length(int handle, int64_t& bytes) override {
+    return posix.length(handle, bytes);
+  }
+  console::FileStatus read(int handle, int64_t offset, console::Byte* buffer, int count,
+                           int& got) override {
+    ++reads;
+    got = 0;
+    if (failRead && failRead(offset, count)) return console::FileStatus::IoError;
+    return posix.read(handle, offset, buffer, count, got);
+  }
+  void close(int handle) override { posix.close(handle); }
+
+ private:
+  hosted::PosixFileSystem posix;
+};
+
 class TestPlatform final : public console::Display,
                            public console::Keyboard,
                            public console::Clock,
@@ -72,7 +99,7 @@ class TestPlatform final : public console::Display,
   int32_t hundredthsSinceMidnight() override { return time; }
   [[noreturn]] void endProcess(int status) override;
 
-  hosted::PosixFileSystem files;
+  TestFiles files;
 
  private:
   static size_t idx(int r, int c) { return static_cast<size_t>(console::cellIndex(r, c)); }

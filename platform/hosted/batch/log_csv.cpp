@@ -1,9 +1,10 @@
 // driftlog --csv.
+#include <array>
 #include <charconv>
 #include <cstring>
-#include <string>
-#include <vector>
 
+#include "console/digits.h"
+#include "console/field_writer.h"
 #include "console/format.h"
 #include "driftlog/entry.h"
 #include "driftlog/log_record.h"
@@ -40,41 +41,25 @@ enum Column {
   Raw,
 };
 
-// The texts of the numbers that one 16-bit field gives, each formatted on its first use: a log
-// repeats few of them, and formatting a real costs more than all the rest of a row.
-class FieldTexts {
- public:
-  using Make = Value (*)(int16_t);
-  explicit FieldTexts(Make make) : make_(make), entries_(65536) {}
+// The field that the CSV's numbers are formatted in (as the drift analysis formats its own):
+// wider than any number of a record, so none overflows it; its fill blanks are left out.
+constexpr console::Template numberField{"####################.##"};
+static_assert(numberField.parts.fits && numberField.parts.field[0].numeric);
+// The same for the exact values of the entries, which never take more than 8 integer digits and
+// a sign: without the fill that is left out, their text is the one of the wide field.
+constexpr console::Template exactField{"#########.##"};
+static_assert(exactField.parts.fits && exactField.parts.field[0].numeric);
 
-  char* put(char* out, console::Console& con, int16_t v) {
-    Entry& e = entries_[static_cast<uint16_t>(v)];
-    if (e.length == 0) {
-      char text[32];
-      const char* end = putNumber(text, con, make_(v));
-      e.length = static_cast<uint8_t>(end - text);
-      std::memcpy(e.text, text, e.length);
-    }
-    std::memcpy(out, e.text, e.length);
-    return out + e.length;
+// Two hexadecimal digits for each byte value.
+constexpr auto hexPairs = [] {
+  std::array<char, 512> pairs{};
+  constexpr char hex[] = "0123456789abcdef";
+  for (int b = 0; b < 256; ++b) {
+    pairs[static_cast<size_t>(2 * b)] = hex[b >> 4];
+    pairs[static_cast<size_t>(2 * b + 1)] = hex[b & 15];
   }
-
- private:
-  // Every text holds at least "0.00", so a length of 0 marks one not made yet.
-  struct Entry {
-    uint8_t length = 0;
-    char text[15];
-  };
-  Make make_;
-  std::vector<Entry> entries_;
-};
-
-Value hundredths(int16_t v) {
-  return Value::singleValue(driftlog::quotient100(v));
-}
-Value hours(int16_t c) {
-  return Value::singleValue(driftlog::inactivityHours(c));
-}
+  return pairs;
+}();
 
 // Writes a row's fields left to right; a column that is skipped stays empty.
 class RowWriter {
@@ -94,22 +79,30 @@ class RowWriter {
       *out_++ = c;
   }
   void number(Value v) { out_ = putNumber(out_, con_, v); }
-  void single(int16_t v) {
-    static FieldTexts texts(hundredths);
-    out_ = texts.put(out_, con_, v);
-  }
-  void inactivity(int16_t c) {
-    static FieldTexts texts(hours);
-    out_ = texts.put(out_, con_, c);
-  }
-  void real(int32_t v) { number(Value::doubleValue(driftlog::quotient100(v))); }
-  void twoDigits(float part) { text(console::twoDigits(con_, static_cast<int32_t>(part))); }
-  void digits(int value, int width) {
-    for (int i = width - 1; i >= 0; --i) {
-      out_[i] = static_cast<char>('0' + value % 10);
-      value /= 10;
+  // A number in the CSV's field, straight from its digits (the exact values of the entries
+  // and reals alike), its fill left out.
+  void field(Value v) {
+    char text[console::templates::numberTextLongest];
+    const bool exact =
+        v.kind == Value::Kind::SingleHundredths || v.kind == Value::Kind::DoubleHundredths;
+    const int n = console::templates::numberText(
+        text, (exact ? exactField : numberField).parts.field[0].number, v);
+    for (int i = 0; i < n; ++i) {
+      if (text[i] != ' ') *out_++ = text[i];
     }
-    out_ += width;
+  }
+  void single(int16_t v) { field(driftlog::correctionValue(v)); }
+  void inactivity(int16_t c) { field(driftlog::inactivityValue(c)); }
+  void real(int32_t v) { field(driftlog::amountValue(v)); }
+  // The last two characters of the text of part + 100, as the entry's "Was" shows them.
+  void twoDigits(int32_t part) {
+    console::lastTwoOfSum(out_, part);
+    out_ += 2;
+  }
+  // 0..99 from the table.
+  void pair(int value) {
+    std::memcpy(out_, console::digitPairs + 2 * value, 2);
+    out_ += 2;
   }
   void count(int64_t n) { out_ = std::to_chars(out_, out_ + 24, n).ptr; }
 
@@ -136,10 +129,9 @@ class RowWriter {
   }
 
   void raw(driftlog::RecordBytes bytes) {
-    static constexpr char hex[] = "0123456789abcdef";
     for (console::Byte b : bytes) {
-      *out_++ = hex[b >> 4];
-      *out_++ = hex[b & 15];
+      std::memcpy(out_, hexPairs.data() + 2 * b, 2);
+      out_ += 2;
     }
     *out_++ = '\r';
     *out_++ = '\n';
@@ -157,19 +149,21 @@ class RowWriter {
 // "1993-05-17T14:03:22.45" from the record's own parts, or nothing when they are no real time.
 void putTime(RowWriter& w, const LogRecord& r) {
   if (!timeOf(r)) return;
-  w.digits(r.year, 4);
+  // Every part is in its range here: the year 1..9999, the others below 100.
+  w.pair(r.year / 100);
+  w.pair(r.year % 100);
   w.text("-");
-  w.digits(r.month, 2);
+  w.pair(r.month);
   w.text("-");
-  w.digits(r.day, 2);
+  w.pair(r.day);
   w.text("T");
-  w.digits(r.hour, 2);
+  w.pair(r.hour);
   w.text(":");
-  w.digits(r.minute, 2);
+  w.pair(r.minute);
   w.text(":");
-  w.digits(r.second, 2);
+  w.pair(r.second);
   w.text(".");
-  w.digits(r.hundredths, 2);
+  w.pair(r.hundredths);
 }
 
 void putFields(RowWriter& w, const LogRecord& r, Kind kind) {
@@ -193,7 +187,7 @@ void putFields(RowWriter& w, const LogRecord& r, Kind kind) {
       break;
     case Kind::TimeSet: {
       w.at(Program).program(r);
-      const driftlog::ClockWas was = driftlog::clockWas(r);
+      const driftlog::ClockParts was = driftlog::clockWasParts(r);
       w.at(ClockWas).twoDigits(was.hh);
       w.text(":");
       w.twoDigits(was.mm);
@@ -201,7 +195,7 @@ void putFields(RowWriter& w, const LogRecord& r, Kind kind) {
       w.twoDigits(was.ss);
       w.text(".");
       w.twoDigits(was.cc);
-      w.at(Error).number(Value::singleValue(driftlog::timeSetError(r)));
+      w.at(Error).field(driftlog::timeSetErrorValue(r));
       // A coded set carries the corrections too; they stayed as they were.
       if (const char* code = setCodeName(r.valueC)) {
         w.at(SetCode).text(code);

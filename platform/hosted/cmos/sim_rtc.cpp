@@ -9,10 +9,17 @@ namespace hosted {
 LocalTime hostLocalTime() {
   timespec now{};
   clock_gettime(CLOCK_REALTIME, &now);
-  tm local{};
-  localtime_r(&now.tv_sec, &local);
-  return {static_cast<int64_t>(now.tv_sec) + local.tm_gmtoff,
-          static_cast<int32_t>(now.tv_nsec / 1000)};
+  // The zone's offset changes only at a whole second, so the local-time conversion is made
+  // once a second, not at every register read (a pass reads dozens of them).
+  thread_local time_t offsetSecond = -1;
+  thread_local long offset = 0;
+  if (now.tv_sec != offsetSecond) {
+    tm local{};
+    localtime_r(&now.tv_sec, &local);
+    offset = local.tm_gmtoff;
+    offsetSecond = now.tv_sec;
+  }
+  return {static_cast<int64_t>(now.tv_sec) + offset, static_cast<int32_t>(now.tv_nsec / 1000)};
 }
 
 namespace {

@@ -114,7 +114,8 @@ int run(int argc, char** argv) {
   }
   // Only keys change the viewer's screen (and, with --follow, the log: its length is looked
   // at again at each wait for a key, which lasts at most a second).
-  hosted::RunExtras extras{.untilChange = [] { return std::chrono::microseconds::max(); }};
+  hosted::RunExtras extras{.untilChange = [] { return std::chrono::microseconds::max(); },
+                           .endInPlace = true};
   if (operand) {
     if (*operand == "-") {
       return hosted::usageError(info.name,

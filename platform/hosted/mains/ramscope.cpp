@@ -332,6 +332,7 @@ int main(int argc, char** argv) {
       return saveImage(*bus, source, options.modeValue);
     default: {
       hosted::RunExtras extras;
+      extras.endInPlace = true;
       extras.afterEnd = [&source] { source.note(); };
       // The simulated clock's next second is the next change on the screen; an image's clock
       // stands still; the real chip's is not known, so it is looked at every 10 ms.

@@ -35,6 +35,10 @@ struct RunExtras {
   // to case) opens this descriptor, owned by the run from here on, instead of a lookup.
   const char* boundName = nullptr;
   int boundFd = -1;
+  // The program's orderly end finishes the run and ends the process right there, with no
+  // exception unwinding to runHosted (the programs' own processes); without it the end comes
+  // back to runHosted's caller (the tests' processes).
+  bool endInPlace = false;
 };
 
 // Runs `program` on the hosted platform: the terminal or the headless dump, signals, and the

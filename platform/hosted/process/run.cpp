@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -19,7 +21,13 @@ namespace {
 
 class HostProcess final : public console::Process {
  public:
-  [[noreturn]] void endProcess(int status) override { throw ProgramEnd{status}; }
+  // Set where the process ends in place: finishes the run and gives the exit status.
+  std::function<int(int)> finishRun;
+
+  [[noreturn]] void endProcess(int status) override {
+    if (finishRun) std::exit(finishRun(status));
+    throw ProgramEnd{status};
+  }
 };
 
 }  // namespace
@@ -57,6 +65,18 @@ int runHosted(const ProgramInfo& info, const std::function<void(console::Console
   HostProcess process;
   console::Console con(
       console::Platform{session->display(), *session, files, hostClock(), process});
+  // The end of the run: the terminal given back, the final screen written, the exit status.
+  const auto finishRun = [&](int status) {
+    if (const int failure = session->finish(con.cells)) {
+      std::fprintf(stderr, "%s: cannot write the final screen: %s\n", info.name,
+                   std::strerror(failure));
+      status = 1;
+    }
+    if (extras.afterEnd) extras.afterEnd();
+    std::fflush(nullptr);
+    return session->exitStatus(status);
+  };
+  if (extras.endInPlace) process.finishRun = finishRun;
 
   int status = 0;
   try {
@@ -67,14 +87,7 @@ int runHosted(const ProgramInfo& info, const std::function<void(console::Console
     session->finish(con.cells);
     throw;
   }
-  if (const int failure = session->finish(con.cells)) {
-    std::fprintf(stderr, "%s: cannot write the final screen: %s\n", info.name,
-                 std::strerror(failure));
-    status = 1;
-  }
-  if (extras.afterEnd) extras.afterEnd();
-  std::fflush(nullptr);
-  return session->exitStatus(status);
+  return finishRun(status);
 }
 
 }  // namespace hosted

@@ -73,11 +73,13 @@ TerminalSession::TerminalSession(const UntilChange& untilChange)
 std::unique_ptr<TerminalSession> TerminalSession::open(const char* programName,
                                                        const UntilChange& untilChange,
                                                        std::string& error) {
-  std::setlocale(LC_ALL, "");
   std::unique_ptr<TerminalSession> session(new TerminalSession(untilChange));
   signals::install();
   previousTerminate = std::set_terminate(onTerminate);
   if (isatty(STDOUT_FILENO)) {
+    // The glyphs' form and the terminal's key strings follow the locale; the headless dump is
+    // UTF-8 whatever it is, so a headless run needs none (as the one-shot modes).
+    std::setlocale(LC_ALL, "");
     session->presenter_ = TerminalPresenter::open(programName, utf8Locale(), error);
     if (!session->presenter_) return nullptr;
     if (session->keys_.isTerminal()) session->keys_.addTerminfoKeys();

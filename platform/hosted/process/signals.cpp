@@ -92,11 +92,6 @@ void installOne(int sig, void (*handler)(int)) {
   ++savedCount;
 }
 
-bool ignored(int sig) {
-  struct sigaction current {};
-  return sigaction(sig, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-}
-
 void setMask(int how, std::initializer_list<int> list, sigset_t* before = nullptr) {
   sigset_t set;
   sigemptyset(&set);
@@ -123,15 +118,27 @@ std::span<const int> crashSignals() {
 
 void install() {
   if (savedCount > 0) return;
-  // A signal ignored from the start stays ignored (nohup, a background job of a script).
+  // In one pass, every signal held back meanwhile: each handler goes in as the disposition
+  // before it is read. A signal ignored from the start stays ignored (nohup, a background job
+  // of a script): it gets its SIG_IGN back before anything is let through, and one that came
+  // meanwhile is then discarded.
+  sigset_t all, before;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &before);
   for (int sig : endSignals()) {
-    if (!ignored(sig)) installOne(sig, onEnd);
+    installOne(sig, onEnd);
+    const Saved& last = saved[savedCount - 1];
+    if (last.action.sa_handler == SIG_IGN) {
+      sigaction(sig, &last.action, nullptr);
+      --savedCount;
+    }
   }
   for (int sig : crashSignals())
     installOne(sig, onCrash);
   installOne(SIGTSTP, onSuspend);
   installOne(SIGCONT, onContinue);
   installOne(SIGWINCH, onResize);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void uninstall() {

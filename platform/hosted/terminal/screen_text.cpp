@@ -59,9 +59,22 @@ std::string screenRow(const ScreenCells& cells, int row) {
 }
 
 std::string screenDump(const ScreenCells& cells) {
-  std::string out;
-  for (int r = 1; r <= console::screenRows; ++r)
-    out += rowText(cells, r, true) + "\n";
+  // Each row's glyphs straight into the text, its trailing blanks left out.
+  std::string out(utf8Room(console::screenColumns) * console::screenRows + console::screenRows,
+                  '\0');
+  char* p = out.data();
+  for (int r = 0; r < console::screenRows; ++r) {
+    const console::Cell* first = &cells[static_cast<size_t>(r * console::screenColumns)];
+    int end = console::screenColumns;
+    while (end > 0 && blank(first[end - 1].code))
+      --end;
+    char codes[console::screenColumns];
+    for (int c = 0; c < end; ++c)
+      codes[c] = static_cast<char>(first[c].code);
+    p = putUtf8(p, std::string_view(codes, static_cast<size_t>(end)));
+    *p++ = '\n';
+  }
+  out.resize(static_cast<size_t>(p - out.data()));
   return out;
 }
 

@@ -182,11 +182,15 @@ void TerminalPresenter::markDirty() {
 std::chrono::steady_clock::duration TerminalPresenter::present() {
   // A change waits this long for the ones that follow it, so that a burst goes out as one
   // update: the eye cannot tell the delay, the line can tell the bytes.
+  // A change after a quiet spell (a clock's tick, a key's page) goes out at once, so that it
+  // costs no second wake-up.
   constexpr auto burst = std::chrono::milliseconds(15);
   if (!dirty_) return std::chrono::steady_clock::duration::max();
-  const auto held = std::chrono::steady_clock::now() - firstChange_;
-  if (held < burst) return burst - held;
+  const auto now = std::chrono::steady_clock::now();
+  const auto held = now - firstChange_;
+  if (held < burst && firstChange_ - lastSent_ < burst) return burst - held;
   flush();
+  lastSent_ = now;
   return std::chrono::steady_clock::duration::max();
 }
 

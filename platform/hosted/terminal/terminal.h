@@ -64,6 +64,7 @@ class TerminalPresenter final : public Presenter {
   bool tooSmall_ = false;
   bool dirty_ = true;
   std::chrono::steady_clock::time_point firstChange_{};  // of the changes not yet sent
+  std::chrono::steady_clock::time_point lastSent_{};     // when changes last went out
   bool alternateScreen_ = false;
   bool coloursAvailable_ = false;
   bool sixteenColours_ = false;

@@ -470,6 +470,63 @@ TEST(ViewerChangingLog, TruncatedAndExtendedWhileShown) {
   }
 }
 
+// A page's records come from one read of the log, read afresh at every key: a record rewritten
+// between two keys shows at the next one.
+TEST(ViewerPageRead, OneReadAPageAndAChangeShowsAtTheNextKey) {
+  TempDir dir;
+  dir.write("driftfix.log", killedLog(40));
+  TestPlatform tp;
+  for (const char* k : {"PgUp", "End", "Home"})
+    tp.pushKey(key(k));
+  std::vector<int> reads;
+  std::vector<std::string> waits;
+  tp.onPoll = [&] {
+    reads.push_back(tp.files.reads);
+    waits.push_back(tp.dump());
+    // Before the second key (End): record 40 becomes a Disabled record of the same time.
+    if (waits.size() == 2) {
+      std::string bytes = killedLog(40);
+      bytes[39 * 27 + 8] = 5;
+      dir.write("driftfix.log", bytes);
+    }
+  };
+  EXPECT_EQ(tp.run(driftlog::driftlogMain), 0);
+  ASSERT_EQ(reads.size(), 4u);
+  // Each page is one read, the first one's included.
+  EXPECT_EQ(reads[0], 1);
+  EXPECT_EQ(reads[1] - reads[0], 1);
+  EXPECT_EQ(reads[2] - reads[1], 1);
+  EXPECT_EQ(reads[3] - reads[2], 1);
+  const std::string killed40 = killedAt(40);
+  const std::string disabled40 = killed40.substr(0, 22) + " All Driftfix functions disabled.";
+  EXPECT_NE(waits[0].find(killed40 + "\n"), std::string::npos);
+  EXPECT_EQ(waits[2].find(killed40 + "\n"), std::string::npos);
+  EXPECT_NE(waits[2].find(disabled40 + "\n"), std::string::npos);
+}
+
+// A block read that fails: the page is drawn record by record as without the block, so the
+// records before the failing one show and the failure ends the program with its report there.
+TEST(ViewerPageRead, AReadErrorInsideTheBlockShowsAtItsRecord) {
+  TempDir dir;
+  dir.write("driftfix.log", killedLog(30));
+  TestPlatform tp;
+  const int64_t bad = 27 * 27 + 3;  // a byte of record 28
+  tp.files.failRead = [&](int64_t offset, int count) {
+    return offset <= bad && bad < offset + count;
+  };
+  EXPECT_EQ(tp.run(driftlog::driftlogMain), 0);
+  // The last page upward: the end marker on rows 22-23, records 30 and 29 above it; the
+  // error's line then starts on the row below the cursor, over record 30's text.
+  EXPECT_EQ(tp.row(20), "1993/05/17 14:29:00.00 Killed.");
+  EXPECT_EQ(tp.row(21), "Device I/O error:00.00 Killed.");
+  EXPECT_EQ(tp.row(19), "");
+  std::string rows;
+  for (int r = 1; r <= 25; ++r)
+    rows += tp.row(r) + "\n";
+  EXPECT_EQ(rows.find("14:28:00.00"), std::string::npos) << rows;
+  EXPECT_EQ(rows.find("14:27:00.00"), std::string::npos) << rows;
+}
+
 // placeEntry: a downward page stacks each entry below the one before; an upward page puts each
 // entry above it and leaves previousHeight alone; only a direction of exactly -1 is upward.
 TEST(PlaceEntry, RowsOfDownwardAndUpwardPages) {
