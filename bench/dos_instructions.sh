@@ -5,15 +5,12 @@
 # (bench/dos/stand_in.cpp) against the 1,000-record bench log. 14 PgUp and Esc against Esc
 # alone; the difference over 14 is one PgUp: a stable figure beside dosbox.sh's timing. With
 # DOS_INSTRUCTIONS_TOP=N it also lists the N functions that cost most in the 14 keys.
-set -euo pipefail
-build=$(cd "$1" && pwd)
-top=${2:-$(cd "$(dirname "$0")/.." && pwd)}
+# shellcheck source=bench/lib.bash
+source "$(dirname "$0")/lib.bash"
 if ! command -v valgrind > /dev/null || ! echo 'int main(){}' | g++ -m32 -x c++ - -o /dev/null 2> /dev/null; then
   echo "dos_instructions_per_pgup: skipped (no valgrind or no 32-bit programs) instructions"
   exit 0
 fi
-work=$(mktemp -d)
-trap '[ -n "${KEEP_WORK:-}" ] || rm -rf "$work"' EXIT
 flags=(-m32 -march=i386 -std=c++20 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic
   -fno-asynchronous-unwind-tables -fno-stack-protector -fno-threadsafe-statics
   -fno-tree-loop-distribute-patterns -msoft-float -ffunction-sections -fdata-sections

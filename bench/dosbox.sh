@@ -4,9 +4,8 @@
 # against R runs that only start and exit (Esc), timed in the emulated machine's own BIOS
 # ticks (so the figures do not depend on this machine) and on the wall clock. The difference
 # per key is the cost of one key on a slow machine. Needs dosbox and the DOS programs.
-set -euo pipefail
-build=$(cd "$1" && pwd)
-top=${2:-$(cd "$(dirname "$0")/.." && pwd)}
+# shellcheck source=bench/lib.bash
+source "$(dirname "$0")/lib.bash"
 cycles=${DOSBOX_CYCLES:-3000}
 repeats=${DOSBOX_REPEATS:-4}
 if ! command -v dosbox > /dev/null || [ ! -f "$build/dos/DRIFTLOG.COM" ] ||
@@ -14,8 +13,6 @@ if ! command -v dosbox > /dev/null || [ ! -f "$build/dos/DRIFTLOG.COM" ] ||
   echo "dosbox_ms_per_key: skipped (no dosbox or no DOS programs) ms"
   exit 0
 fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 drive=$work/c
 mkdir -p "$drive/LOG" "$drive/OUT"
 cp "$build/dos/DRIFTLOG.COM" "$build/dos/tests/KEYS.COM" "$build/dos/tests/TICKS.COM" "$drive/"
@@ -53,12 +50,11 @@ mount c "$drive"
 c:
 STEPS.BAT
 CONF
-  local start end
-  start=$(date +%s%N)
+  local start
+  start=$(now)
   HOME=$work SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 1200 \
     dosbox -conf "$work/dosbox.conf" > /dev/null 2>&1
-  end=$(date +%s%N)
-  echo $(((end - start) / 1000000))
+  echo $((($(now) - start) / 1000000))
 }
 ticks() { tr -d '\r' < "$drive/OUT/$1.TXT" | awk 'NR == 1 {a = $1} NR == 2 {print $1 - a}'; }
 

@@ -3,16 +3,11 @@
 # printTemplate("+#####.##") vs snprintf("%+9.2f") and decimalText vs snprintf("%.16g"),
 # each on the same 1024 doubles, and decimalText vs snprintf over the whole exponent range.
 # Prints the times (ns per call) and the ratios.
-set -euo pipefail
-build=$1
-bench=$build/bench/format_bench
-[ -x "$bench" ] || bench=$build/format_bench
-json=$(mktemp)
-trap 'rm -f "$json"' EXIT
-"$bench" --benchmark_format=json --benchmark_min_time=0.5 --benchmark_repetitions=3 \
-  --benchmark_report_aggregates_only=true > "$json" 2> /dev/null ||
-  "$bench" --benchmark_format=json --benchmark_min_time=0.5s --benchmark_repetitions=3 \
-    --benchmark_report_aggregates_only=true > "$json"
+# shellcheck source=bench/lib.bash
+source "$(dirname "$0")/lib.bash"
+json=$work/format.json
+google_bench format_bench "$json" 0.5 --benchmark_repetitions=3 \
+  --benchmark_report_aggregates_only=true
 python3 - "$json" << 'PY'
 import json, sys
 runs = {b["run_name"]: b["real_time"] for b in json.load(open(sys.argv[1]))["benchmarks"]

@@ -45,40 +45,6 @@ void BM_PrintTemplate(benchmark::State& state) {
 }
 BENCHMARK(BM_PrintTemplate);
 
-void BM_SnprintfSigned(benchmark::State& state) {
-  const std::vector<double>& v = values();
-  char buffer[64];
-  size_t i = 0;
-  for (auto _ : state) {
-    int n = std::snprintf(buffer, sizeof buffer, "%+9.2f", v[i++ & 1023]);
-    benchmark::DoNotOptimize(n);
-    benchmark::DoNotOptimize(buffer);
-  }
-}
-BENCHMARK(BM_SnprintfSigned);
-
-void BM_DecimalText(benchmark::State& state) {
-  const std::vector<double>& v = values();
-  size_t i = 0;
-  for (auto _ : state) {
-    console::Text t = console::decimalText(v[i++ & 1023]);
-    benchmark::DoNotOptimize(t);
-  }
-}
-BENCHMARK(BM_DecimalText);
-
-void BM_SnprintfG(benchmark::State& state) {
-  const std::vector<double>& v = values();
-  char buffer[64];
-  size_t i = 0;
-  for (auto _ : state) {
-    int n = std::snprintf(buffer, sizeof buffer, "%.16g", v[i++ & 1023]);
-    benchmark::DoNotOptimize(n);
-    benchmark::DoNotOptimize(buffer);
-  }
-}
-BENCHMARK(BM_SnprintfG);
-
 // Doubles from random bit patterns: exponents over the whole range, where the digits need the
 // big-number paths.
 const std::vector<double>& wideValues() {
@@ -96,27 +62,40 @@ const std::vector<double>& wideValues() {
   return v;
 }
 
-void BM_DecimalTextWholeRange(benchmark::State& state) {
-  const std::vector<double>& v = wideValues();
+using Doubles = const std::vector<double>& (*)();
+
+// decimalText on 1024 doubles.
+template <Doubles doubles>
+void decimalTextOf(benchmark::State& state) {
+  const std::vector<double>& v = doubles();
   size_t i = 0;
   for (auto _ : state) {
     console::Text t = console::decimalText(v[i++ & 1023]);
     benchmark::DoNotOptimize(t);
   }
 }
-BENCHMARK(BM_DecimalTextWholeRange);
 
-void BM_SnprintfGWholeRange(benchmark::State& state) {
-  const std::vector<double>& v = wideValues();
+// The C library's formatting of the same doubles.
+constexpr char signedFixed[] = "%+9.2f";
+constexpr char sixteenDigits[] = "%.16g";
+
+template <Doubles doubles, const char* format>
+void snprintfOf(benchmark::State& state) {
+  const std::vector<double>& v = doubles();
   char buffer[64];
   size_t i = 0;
   for (auto _ : state) {
-    int n = std::snprintf(buffer, sizeof buffer, "%.16g", v[i++ & 1023]);
+    int n = std::snprintf(buffer, sizeof buffer, format, v[i++ & 1023]);
     benchmark::DoNotOptimize(n);
     benchmark::DoNotOptimize(buffer);
   }
 }
-BENCHMARK(BM_SnprintfGWholeRange);
+
+BENCHMARK(snprintfOf<values, signedFixed>)->Name("BM_SnprintfSigned");
+BENCHMARK(decimalTextOf<values>)->Name("BM_DecimalText");
+BENCHMARK(snprintfOf<values, sixteenDigits>)->Name("BM_SnprintfG");
+BENCHMARK(decimalTextOf<wideValues>)->Name("BM_DecimalTextWholeRange");
+BENCHMARK(snprintfOf<wideValues, sixteenDigits>)->Name("BM_SnprintfGWholeRange");
 
 }  // namespace
 

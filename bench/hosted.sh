@@ -11,22 +11,16 @@
 #   a key), each over 10 seconds (IDLE_SECONDS): the CPU share of one core (the time
 #   on a processor from /proc/<pid>/schedstat), the wake-ups a second (context switches from
 #   /proc/<pid>/status) and the bytes sent to the terminal a second (through pipe-pane).
-set -euo pipefail
-build=$(cd "$1" && pwd)
-top=${2:-$(cd "$(dirname "$0")/.." && pwd)}
+# shellcheck source=bench/lib.bash
+source "$(dirname "$0")/lib.bash"
 seconds=${IDLE_SECONDS:-10}
 demo=$build/tests/console_demo
 command -v tmux > /dev/null || {
   echo "hosted: tmux missing, skipped" >&2
   exit 0
 }
-work=$(mktemp -d)
 sock=hosted-bench-$$
-cleanup() {
-  tmux -L "$sock" kill-server 2> /dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+at_exit "tmux -L $sock kill-server 2> /dev/null"
 
 printf 'set -g default-terminal tmux-256color\nset -g status off\n' > "$work/tmux.conf"
 echo "echo \$\$ > $work/pid; exec $demo" > "$work/run"
@@ -68,7 +62,7 @@ echo "hosted_bytes_full_screen: $(bytes_per 4 40) bytes"
 tmux -L "$sock" kill-server 2> /dev/null || true
 
 mkdir "$work/log"
-"$build/logwrite" "$top/tests/fixtures/driftlog/mixed.txt" "$work/log/DRIFTFIX.LOG"
+"$build/logwrite" "$fixture" "$work/log/DRIFTFIX.LOG"
 
 # idle NAME PROGRAM [ARG]...: the figures of PROGRAM started in the log's folder.
 idle() {

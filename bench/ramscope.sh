@@ -1,15 +1,10 @@
 #!/usr/bin/env bash
 # Ramscope's figures: live passes per second and cells changed per pass (in-process, simulated
 # at128+mca chip, headless console). Its idle figures in a real terminal are hosted.sh's.
-set -euo pipefail
-build=$1
-bench=$build/bench/ramscope_passes
-[ -x "$bench" ] || bench=$build/ramscope_passes
-json=$(mktemp)
-trap 'rm -f "$json"' EXIT
-
-"$bench" --benchmark_format=json --benchmark_min_time=1 > "$json" 2> /dev/null ||
-  "$bench" --benchmark_format=json --benchmark_min_time=1s > "$json"
+# shellcheck source=bench/lib.bash
+source "$(dirname "$0")/lib.bash"
+json=$work/passes.json
+google_bench ramscope_passes "$json" 1
 python3 - "$json" << 'PY'
 import json, sys
 runs = {b["name"]: b for b in json.load(open(sys.argv[1]))["benchmarks"]}

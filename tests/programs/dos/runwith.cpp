@@ -2,7 +2,7 @@
 // PARAGRAPHS (four hex digits; 0000: all there is) of free memory for it, counts the bells it
 // sounds through the BIOS teletype (INT 10h AH=0Eh, AL=07h) and writes "exit N bells M" to
 // FILE, or "exec error E" when DOS does not start it.
-#include "tests/dos/dos_tools.h"
+#include "tests/programs/dos/dos_tools.h"
 
 extern "C" const char programTag[] = "RUNWITH: $";
 

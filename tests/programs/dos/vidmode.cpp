@@ -1,7 +1,7 @@
 // VIDMODE.COM HH [50 | Pn]: sets video mode HH (two hex digits) through the BIOS (INT 10h
 // AH=00h); then 50 loads the 8 x 8 font (50 rows on a VGA, 43 on an EGA) and Pn shows display
 // page n.
-#include "tests/dos/dos_tools.h"
+#include "tests/programs/dos/dos_tools.h"
 
 extern "C" const char programTag[] = "VIDMODE: $";
 

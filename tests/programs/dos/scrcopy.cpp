@@ -2,7 +2,7 @@
 // code and attribute of each cell) and its cursor (row and column from 1, one byte each) to
 // FILE.
 // SCRCOPY.COM /L FILE: the other way: the page and its cursor from such a file.
-#include "tests/dos/dos_tools.h"
+#include "tests/programs/dos/dos_tools.h"
 
 extern "C" const char programTag[] = "SCRCOPY: $";
 

@@ -3,7 +3,7 @@
 // after bits 12-15 were written as zeros, and after they were written as ones) the kind that
 // flagsProcessorKind, the same code's second half, gives for them. The kind is 0 (8086 or
 // 8088), 2 (286) or 3 (386 or later), one line on standard output.
-#include "tests/dos/dos_tools.h"
+#include "tests/programs/dos/dos_tools.h"
 
 extern "C" const char programTag[] = "CPUKIND: $";
 

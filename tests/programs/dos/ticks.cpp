@@ -1,6 +1,6 @@
 // TICKS.COM: writes the BIOS tick count (0040:006Ch, 18.2 a second since midnight, in the
 // emulated machine's own time) to standard output as a decimal line.
-#include "tests/dos/dos_tools.h"
+#include "tests/programs/dos/dos_tools.h"
 
 extern "C" const char programTag[] = "TICKS: $";
 

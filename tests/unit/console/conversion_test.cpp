@@ -111,16 +111,21 @@ struct Mismatches {
   }
 };
 
-// Runs `body(index, rng)` for indices [0, total) on every core.
+// Runs `body(index, rng)` for indices [0, total) on up to 16 cores. The indices fall in 16
+// fixed streams (index i in stream i % 16, each with a generator seeded by its number), and a
+// core runs whole streams, so every index gets the same values whatever the number of cores.
 template <typename Body>
 void inParallel(long total, Body body) {
-  unsigned threads = std::max(1u, std::min(16u, std::thread::hardware_concurrency()));
+  constexpr unsigned streams = 16;
+  unsigned threads = std::max(1u, std::min(streams, std::thread::hardware_concurrency()));
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t) {
     pool.emplace_back([=] {
-      std::mt19937_64 rng(0x5eed0000u + t);
-      for (long i = t; i < total; i += threads)
-        body(i, rng);
+      for (unsigned stream = t; stream < streams; stream += threads) {
+        std::mt19937_64 rng(0x5eed0000u + stream);
+        for (long i = stream; i < total; i += streams)
+          body(i, rng);
+      }
     });
   }
   for (std::thread& th : pool)

@@ -13,13 +13,13 @@ set(dos_test_programs)
 # Programs that need only the start-up code and the runtime.
 foreach(name keys scrcopy cmosread vidmode ticks cpukind runwith)
   string(TOUPPER ${name} upper)
-  dos_objects(objects ${CMAKE_CURRENT_LIST_DIR}/programs/${name}.cpp)
+  dos_objects(objects ${CMAKE_CURRENT_LIST_DIR}/${name}.cpp)
   dos_program(${dos_tests}/${upper}.COM ${DOS_BASE_OBJECTS} ${objects})
   list(APPEND dos_test_programs ${dos_tests}/${upper}.COM)
 endforeach()
 
 dos_stack_report_platform(stack_platform)
-dos_objects(ramsim ${CMAKE_CURRENT_LIST_DIR}/programs/ramsim.cpp)
+dos_objects(ramsim ${CMAKE_CURRENT_LIST_DIR}/ramsim.cpp)
 dos_program(${dos_stack}/DRIFTLOG.COM ${DOS_BASE_OBJECTS} ${stack_platform} ${DOS_DRIFTLOG_PARTS})
 dos_program(${dos_stack}/RAMSCOPE.COM ${DOS_BASE_OBJECTS} ${stack_platform} ${DOS_RAMSCOPE_PARTS})
 dos_program(${dos_stack}/RAMSIM.COM ${DOS_BASE_OBJECTS} ${stack_platform} ${DOS_CONSOLE_OBJECTS}
@@ -28,13 +28,13 @@ list(APPEND dos_test_programs ${dos_stack}/DRIFTLOG.COM ${dos_stack}/RAMSCOPE.CO
   ${dos_stack}/RAMSIM.COM)
 
 # The file errors need the console and the platform.
-dos_objects(fileerr ${CMAKE_CURRENT_LIST_DIR}/programs/fileerr.cpp)
+dos_objects(fileerr ${CMAKE_CURRENT_LIST_DIR}/fileerr.cpp)
 dos_program(${dos_tests}/FILEERR.COM ${DOS_BASE_OBJECTS} ${DOS_PLATFORM_OBJECTS}
   ${DOS_CONSOLE_OBJECTS} ${fileerr})
 list(APPEND dos_test_programs ${dos_tests}/FILEERR.COM)
 
 # The number checks need the console, the viewer's entries and the platform.
-dos_objects(numbers ${CMAKE_CURRENT_LIST_DIR}/programs/numbers.cpp)
+dos_objects(numbers ${CMAKE_CURRENT_LIST_DIR}/numbers.cpp)
 dos_program(${dos_tests}/NUMBERS.COM ${DOS_BASE_OBJECTS} ${DOS_PLATFORM_OBJECTS}
   ${DOS_CONSOLE_OBJECTS} ${DOS_DRIFTLOG_CORE_OBJECTS} ${numbers})
 list(APPEND dos_test_programs ${dos_tests}/NUMBERS.COM)

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/format/format_fixture.h"
+#include "tests/unit/console/format_fixture.h"
 
 namespace {
 

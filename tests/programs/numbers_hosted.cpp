@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/dos/number_checks.h"
+#include "tests/programs/number_checks.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {

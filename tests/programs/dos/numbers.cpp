@@ -1,8 +1,8 @@
 // NUMBERS.COM FILE ROUNDS: the number checks (number_checks.h) on DOS, one line each to FILE,
 // with the machine set up as for the programs (runProgram).
 #include "platform/dos/program.h"
-#include "tests/dos/dos_tools.h"
-#include "tests/dos/number_checks.h"
+#include "tests/programs/dos/dos_tools.h"
+#include "tests/programs/number_checks.h"
 
 extern "C" const char programTag[] = "NUMBERS: $";
 

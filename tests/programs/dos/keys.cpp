@@ -2,7 +2,7 @@
 // in the high byte and character in the low, as four hex digits each ("4800" is Up, "011B" Esc,
 // "48E0" the grey Up). Keys left in the buffer by an earlier step are taken out first. The
 // buffer holds 15 keys; a key that does not fit is exit code 1.
-#include "tests/dos/dos_tools.h"
+#include "tests/programs/dos/dos_tools.h"
 
 extern "C" const char programTag[] = "KEYS: $";
 

@@ -5,7 +5,7 @@
 #include "console/files.h"
 #include "console/runtime.h"
 #include "platform/dos/program.h"
-#include "tests/dos/dos_tools.h"
+#include "tests/programs/dos/dos_tools.h"
 
 extern "C" const char programTag[] = "FILEERR: $";
 

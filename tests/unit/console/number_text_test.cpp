@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/unit/format/format_fixture.h"
+#include "tests/unit/console/format_fixture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // as 256 bytes. The RTC's clock and status registers 0-0Dh are not read, nor 40h-4Dh, which
 // are the same registers on a RAM of 64 (their bytes are 0).
 #include "platform/dos/ports.h"
-#include "tests/dos/dos_tools.h"
+#include "tests/programs/dos/dos_tools.h"
 
 extern "C" const char programTag[] = "CMOSREAD: $";
 
