@@ -3,7 +3,7 @@
 #include "platform/hosted/batch/batch.h"
 #include "platform/hosted/batch/cmos_fields.h"
 #include "platform/hosted/batch/quiet_console.h"
-#include "platform/hosted/terminal/screen_text.h"
+#include "platform/hosted/text/screen_text.h"
 #include "ramscope/ramscope.h"
 
 namespace hosted {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/hosted/cmos/signal_stretch.h"
+#include "platform/hosted/process/signal_stretch.h"
 #include "ramscope/cmos.h"
 
 #if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))

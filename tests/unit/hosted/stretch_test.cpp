@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/hosted/cmos/hw_ports.h"
-#include "platform/hosted/process/hosted.h"
+#include "platform/hosted/hosted.h"
 #include "ramscope/ramscope.h"
 #include "tests/support/cmos_fixture.h"
 #include "tests/support/test_platform.h"
