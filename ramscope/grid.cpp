@@ -32,7 +32,7 @@ void drawFrame(Console& con, Viewer& viewer) {
   console::clearWindow(con);
   console::locate(con, gridTop, 3);
   console::setColor(con, 15);
-  console::printLine(con, viewer.shownRam.indexPort == rtcRam.indexPort
+  console::printLine(con, viewer.shownRam.indexPort == console::rtcPorts.index
                               ? "** CMOS RTC RAM **"
                               : "** 82360(MCA)-type CMOS RAM **");
   console::setColor(con, 7);

@@ -7,8 +7,8 @@
 #include <functional>
 #include <span>
 
+#include "console/cmos_ports.h"
 #include "platform/hosted/cmos/cmos_bus.h"
-#include "ramscope/cmos.h"
 
 namespace hosted {
 

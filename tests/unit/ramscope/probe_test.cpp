@@ -30,8 +30,8 @@ constexpr const char* noMcaLine =
     "Ramscope: ** No 82360SL(MCA)-type CMOS RAM is available in this machine. **";
 
 struct Probed {
-  CmosRam rtc = ramscope::rtcRam;
-  CmosRam mca = ramscope::mcaRam;
+  CmosRam rtc = ramscope::unprobedRtcRam;
+  CmosRam mca = ramscope::unprobedMcaRam;
 };
 
 Probed runProbes(TestPlatform& p, console::PortBus& bus) {
@@ -343,7 +343,7 @@ CenturyRun centuryRun(int seconds, bool leaveClockAlone) {
   Machine m(CmosChoice::At128, {2000, 2, 29, 12, 0, 0});
   TestPlatform p;
   p.time = seconds * 100;
-  CmosRam rtc = ramscope::rtcRam;
+  CmosRam rtc = ramscope::unprobedRtcRam;
   p.run([&](console::Console& con) {
     ramscope::seedFromTime(con);
     if (leaveClockAlone) {
