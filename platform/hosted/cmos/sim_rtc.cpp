@@ -282,8 +282,4 @@ void SimRtc::writeData(uint8_t value) {
   }
 }
 
-CivilTime SimRtc::clockTime() const {
-  return civilFromSeconds(clockSeconds(time_()));
-}
-
 }  // namespace hosted

@@ -267,7 +267,7 @@ void expectProbesLeftTheMachineAsItWas(CmosChoice choice) {
   p.time = 3100;
   runProbes(p, m.bus);
   EXPECT_EQ(ramscope_test::snapshot(m.bus), before);
-  EXPECT_EQ(m.bus.rtc()->clockTime().day, 22);
+  EXPECT_EQ(ramscope_test::clockTime(*m.bus.rtc()).day, 22);
   // Every register written is given back the value saved from it, and holds its test value.
   for (const ProbeStep& s : probeSteps(m.record)) {
     EXPECT_EQ(s.restored, s.saved) << "register " << s.reg << " of port " << s.dataPort;
@@ -353,7 +353,7 @@ CenturyRun centuryRun(int seconds, bool leaveClockAlone) {
     }
     console::endProgram(con);
   });
-  const hosted::CivilTime t = m.bus.rtc()->clockTime();
+  const hosted::CivilTime t = ramscope_test::clockTime(*m.bus.rtc());
   const bool moved = !(t.year == 2000 && t.month == 2 && t.day == 29 && t.hour == 12);
   return {rtc.present == 1, moved, rtc.length};
 }
