@@ -71,7 +71,7 @@ void seedFromTime(Console& con) {
 
 void reportProbe(Console& con, const CmosRam& ram) {
   using console::Value;
-  if (ram.indexPort == rtcRam.indexPort) {
+  if (ram.indexPort == console::rtcPorts.index) {
     if (ram.present) {
       console::setColor(con, 7);
       console::printText(con, "Ramscope: ");

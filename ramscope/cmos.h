@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "console/cmos_ports.h"
 #include "console/console.h"
 #include "console/ports.h"
 
@@ -18,11 +19,9 @@ struct CmosRam {
 };
 
 // The RTC CMOS RAM of the AT-compatible clock, before its probe.
-inline constexpr CmosRam rtcRam{0x70, 0x71, 64, 0};
+inline constexpr CmosRam unprobedRtcRam{console::rtcPorts.index, console::rtcPorts.data, 64, 0};
 // The 82360SL-type (MCA) CMOS RAM, before its probe.
-inline constexpr CmosRam mcaRam{0x74, 0x76, 128, 0};
-// Every RAM the program probes: the ports that the real-port access asks for.
-inline constexpr CmosRam cmosRams[] = {rtcRam, mcaRam};
+inline constexpr CmosRam unprobedMcaRam{console::mcaPorts.index, console::mcaPorts.data, 128, 0};
 
 // Registers of the RTC RAM's probed range that today's virtual machines keep as part of the
 // running clock (the century, and its PS/2 alias): a test value there moves the guest's date.

@@ -23,8 +23,6 @@ struct DateRegister {
 constexpr DateRegister dateRegisters[] = {{0x32, ""}, {9, "/"}, {8, "/"}, {7, " "},
                                           {4, ":"},   {2, ":"}, {0, ""}};
 
-constexpr int gridTop = 7;
-
 }  // namespace
 
 void drawFrame(Console& con, Viewer& viewer) {
@@ -32,25 +30,25 @@ void drawFrame(Console& con, Viewer& viewer) {
   console::clearWindow(con);
   console::locate(con, gridTop, 3);
   console::setColor(con, 15);
-  console::printLine(con, viewer.shownRam.indexPort == rtcRam.indexPort
+  console::printLine(con, viewer.shownRam.indexPort == console::rtcPorts.index
                               ? "** CMOS RTC RAM **"
                               : "** 82360(MCA)-type CMOS RAM **");
   console::setColor(con, 7);
   for (int c = 0; c < 16; ++c) {
-    console::locate(con, 8, 5 * c + 3);
+    console::locate(con, gridHeadingRow, gridValueColumn(c) - 1);
     console::printText(con, "x");
     console::printText(con, console::hexDigits(con, c, 1));
     console::printText(con, console::charText(con, 25));
   }
   const int length = viewer.shownRam.length;
   for (int r = 0; r < length / 16; ++r) {
-    console::locate(con, 2 * r + 9, 1);
+    console::locate(con, gridLineRow(r), 1);
     console::printText(con, console::hexDigits(con, r, 1));
     console::printText(con, "x");
     console::printText(con, console::charText(con, 26));
   }
   for (int reg = 0; reg < length; ++reg) {
-    console::locate(con, 2 * (reg / 16) + 10, 5 * (reg % 16) + 1);
+    console::locate(con, gridLineRow(reg / 16) + 1, gridValueColumn(reg) - 3);
     console::printTemplate(con, "###", Value::int16(static_cast<int16_t>(reg)));
     console::printText(con, console::charText(con, 24));
   }
@@ -79,7 +77,7 @@ void refreshGrid(Console& con, PortBus& bus, Viewer& viewer) {
   for (int reg = 0; reg < shown.length; ++reg) {
     const int value = readCmos(bus, shown, reg);
     if (value != viewer.shownValues[static_cast<size_t>(reg)]) {
-      console::locate(con, 2 * (reg / 16) + 9, 5 * (reg % 16) + 4);
+      console::locate(con, gridLineRow(reg / 16), gridValueColumn(reg));
       console::printText(con, console::hexDigits(con, value, 2));
       viewer.shownValues[static_cast<size_t>(reg)] = static_cast<int16_t>(value);
     }

@@ -17,9 +17,9 @@ using console::versionText;
 
 // What the viewer owns for one run.
 struct Viewer {
-  CmosRam rtcRam = ramscope::rtcRam;
-  CmosRam mcaRam = ramscope::mcaRam;
-  CmosRam shownRam = ramscope::rtcRam;
+  CmosRam rtcRam = unprobedRtcRam;
+  CmosRam mcaRam = unprobedMcaRam;
+  CmosRam shownRam = unprobedRtcRam;
   // The value last drawn in each register's cell, -1 when none since the last frame.
   std::array<int16_t, 128> shownValues{};
   int dateRow = 3;

@@ -80,16 +80,6 @@ inline uint16_t peekWord(uint16_t segment, uint16_t offset) {
   return value;
 #endif
 }
-inline void pokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
-#ifdef DOS_STAND_IN
-  __builtin_memcpy(standInMemory(segment, offset), &value, 2);
-#else
-  asm volatile("movw %[s], %%fs\n\tmovw %[v], %%fs:(%[o])"
-               :
-               : [s] "r"(segment), [o] "r"(static_cast<uint32_t>(offset)), [v] "r"(value)
-               : "memory");
-#endif
-}
 
 // A byte of another segment (the BIOS data area).
 inline uint8_t peekByte(uint16_t segment, uint16_t offset) {

@@ -11,7 +11,7 @@ out=${FUZZ_BUILD:-$top/build-fuzz}
 mkdir -p "$out"
 cxx=${CLANGXX:-clang++}
 sources=("$top"/console/*.cpp "$top/tests/support/test_platform.cpp"
-  "$top/platform/hosted/process/posix_files.cpp" "$top/platform/hosted/terminal/cp437.cpp"
+  "$top/platform/hosted/process/posix_files.cpp" "$top/platform/hosted/text/cp437.cpp"
   "$here/format_fuzz.cpp")
 "$cxx" -std=c++20 -O1 -g -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
   -I"$top" "${sources[@]}" -o "$out/format_fuzzer"

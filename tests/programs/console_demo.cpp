@@ -6,7 +6,7 @@
 
 #include "console/runtime.h"
 #include "console/screen.h"
-#include "platform/hosted/process/hosted.h"
+#include "platform/hosted/hosted.h"
 #include "platform/hosted/process/options.h"
 
 namespace {

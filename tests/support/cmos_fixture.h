@@ -97,4 +97,19 @@ inline Snapshot snapshot(hosted::SimulatedBus& bus) {
   return s;
 }
 
+// The simulated clock's time as its registers show it: BCD, 24 hours, the century at 32h.
+inline hosted::CivilTime clockTime(const hosted::SimRtc& rtc) {
+  using hosted::SimRtc;
+  const auto field = [&rtc](int reg) {
+    const int value = rtc.peek(reg);
+    return value / 16 * 10 + value % 16;
+  };
+  return {field(SimRtc::Century) * 100 + field(SimRtc::Year),
+          field(SimRtc::Month),
+          field(SimRtc::DayOfMonth),
+          field(SimRtc::Hours),
+          field(SimRtc::Minutes),
+          field(SimRtc::Seconds)};
+}
+
 }  // namespace ramscope_test

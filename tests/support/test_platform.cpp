@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "console/screen.h"
-#include "platform/hosted/terminal/cp437.h"
+#include "platform/hosted/text/cp437.h"
 
 namespace testing_support {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "platform/hosted/process/hosted.h"
+#include "platform/hosted/hosted.h"
 #include "platform/hosted/process/posix_files.h"
 
 namespace testing_support {

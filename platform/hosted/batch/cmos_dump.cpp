@@ -3,7 +3,8 @@
 #include "platform/hosted/batch/batch.h"
 #include "platform/hosted/batch/cmos_fields.h"
 #include "platform/hosted/batch/quiet_console.h"
-#include "platform/hosted/terminal/screen_text.h"
+#include "platform/hosted/text/screen_text.h"
+#include "ramscope/grid.h"
 #include "ramscope/ramscope.h"
 
 namespace hosted {
@@ -25,9 +26,9 @@ std::string cmosDump(console::PortBus& bus, console::Clock& clock) {
     viewer.shownRam = ram;
     ramscope::drawFrame(con, viewer);
     ramscope::refreshGrid(con, bus, viewer);
-    out += screenRow(con.cells, 7) + "\n";
-    for (int r = 0; r < ram.length / 16; ++r)
-      out += screenRow(con.cells, 2 * r + 9) + "\n";
+    out += screenRow(con.cells, ramscope::gridTop) + "\n";
+    for (int line = 0; line < ram.length / 16; ++line)
+      out += screenRow(con.cells, ramscope::gridLineRow(line)) + "\n";
   }
   return out;
 }

@@ -10,7 +10,7 @@
 
 #include "console/screen.h"
 #include "driftlog/entry.h"
-#include "platform/hosted/terminal/cp437.h"
+#include "platform/hosted/text/cp437.h"
 
 namespace hosted {
 

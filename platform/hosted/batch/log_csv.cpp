@@ -11,8 +11,8 @@
 #include "platform/hosted/batch/batch.h"
 #include "platform/hosted/batch/drift.h"
 #include "platform/hosted/batch/log_records.h"
-#include "platform/hosted/batch/output.h"
-#include "platform/hosted/terminal/cp437.h"
+#include "platform/hosted/text/cp437.h"
+#include "platform/hosted/text/output.h"
 
 namespace hosted {
 

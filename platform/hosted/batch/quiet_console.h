@@ -3,8 +3,8 @@
 #pragma once
 
 #include "console/console.h"
-#include "platform/hosted/process/hosted.h"
 #include "platform/hosted/process/posix_files.h"
+#include "platform/hosted/process/process.h"
 
 namespace hosted {
 

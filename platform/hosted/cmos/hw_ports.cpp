@@ -7,8 +7,8 @@
 #include <cstring>
 #include <iterator>
 
-#include "platform/hosted/cmos/signal_stretch.h"
-#include "ramscope/cmos.h"
+#include "console/cmos_ports.h"
+#include "platform/hosted/process/signal_stretch.h"
 
 #if defined(__linux__) && (defined(__x86_64__) || defined(__i386__))
 #include <sys/io.h>
@@ -22,27 +22,27 @@ namespace hosted {
 namespace {
 
 constexpr auto ramDataPorts = [] {
-  std::array<uint16_t, std::size(ramscope::cmosRams)> ports{};
+  std::array<uint16_t, std::size(console::cmosPorts)> ports{};
   for (size_t i = 0; i < ports.size(); ++i)
-    ports[i] = ramscope::cmosRams[i].dataPort;
+    ports[i] = console::cmosPorts[i].data;
   return ports;
 }();
 
 #if RAMSCOPE_HAVE_PORTS
-uint16_t firstPort(const ramscope::CmosRam& ram) {
-  return std::min(ram.indexPort, ram.dataPort);
+uint16_t firstPort(const console::CmosPorts& ram) {
+  return std::min(ram.index, ram.data);
 }
-uint16_t lastPort(const ramscope::CmosRam& ram) {
-  return std::max(ram.indexPort, ram.dataPort);
+uint16_t lastPort(const console::CmosPorts& ram) {
+  return std::max(ram.index, ram.data);
 }
 
 // The ranges as the messages name them: "70h-71h and 74h-76h".
 std::string portRanges() {
   std::string text;
-  for (const ramscope::CmosRam& ram : ramscope::cmosRams) {
+  for (const console::CmosPorts& ram : console::cmosPorts) {
     char range[16];
     std::snprintf(range, sizeof range, "%02Xh-%02Xh", firstPort(ram), lastPort(ram));
-    if (!text.empty()) text += &ram == std::end(ramscope::cmosRams) - 1 ? " and " : ", ";
+    if (!text.empty()) text += &ram == std::end(console::cmosPorts) - 1 ? " and " : ", ";
     text += range;
   }
   return text;
@@ -57,7 +57,7 @@ std::span<const uint16_t> HardwareBus::dataPorts() const {
 
 bool HardwareBus::acquire(std::string& message) {
 #if RAMSCOPE_HAVE_PORTS
-  for (const ramscope::CmosRam& ram : ramscope::cmosRams) {
+  for (const console::CmosPorts& ram : console::cmosPorts) {
     if (ioperm(firstPort(ram), lastPort(ram) - firstPort(ram) + 1u, 1) == 0) continue;
     const int error = errno;
     message = "ramscope: RAMSCOPE_CMOS=hw: cannot get I/O ports " + portRanges() + ":\n";

@@ -6,15 +6,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "console/cmos_ports.h"
 #include "platform/hosted/cmos/cmos_bus.h"
-#include "ramscope/cmos.h"
 
 namespace hosted {
 
 class SimMca final : public IndexedChip {
  public:
-  SimMca()
-      : IndexedChip(ramscope::mcaRam.indexPort, ramscope::mcaRam.dataPort), ram_(setupImage()) {}
+  SimMca() : IndexedChip(console::mcaPorts.index, console::mcaPorts.data), ram_(setupImage()) {}
 
   // Bit 7 of the index is ignored.
   void writeIndex(uint8_t value) override { index_ = value & 0x7F; }

@@ -110,7 +110,7 @@ std::array<uint8_t, 128> SimRtc::setupImage() {
 }
 
 SimRtc::SimRtc(int length, TimeSource time)
-    : IndexedChip(ramscope::rtcRam.indexPort, ramscope::rtcRam.dataPort),
+    : IndexedChip(console::rtcPorts.index, console::rtcPorts.data),
       length_(length == 64 ? 64 : 128),
       time_(std::move(time)),
       ram_(setupImage()) {
@@ -118,7 +118,7 @@ SimRtc::SimRtc(int length, TimeSource time)
 }
 
 SimRtc::SimRtc(std::span<const uint8_t> image)
-    : IndexedChip(ramscope::rtcRam.indexPort, ramscope::rtcRam.dataPort),
+    : IndexedChip(console::rtcPorts.index, console::rtcPorts.data),
       length_(image.size() == 64 ? 64 : 128),
       time_([] { return LocalTime{}; }),
       frozen_(true) {
@@ -280,10 +280,6 @@ void SimRtc::writeData(uint8_t value) {
     default:
       ram_[static_cast<size_t>(index_)] = value;
   }
-}
-
-CivilTime SimRtc::clockTime() const {
-  return civilFromSeconds(clockSeconds(time_()));
 }
 
 }  // namespace hosted

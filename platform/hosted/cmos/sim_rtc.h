@@ -7,8 +7,8 @@
 #include <functional>
 #include <span>
 
+#include "console/cmos_ports.h"
 #include "platform/hosted/cmos/cmos_bus.h"
-#include "ramscope/cmos.h"
 
 namespace hosted {
 
@@ -85,8 +85,6 @@ class SimRtc final : public IndexedChip {
 
   // The register as a read would give it, without a read's side effects (C is not cleared).
   uint8_t peek(int reg) const;
-  // The clock's own time now, as its registers would show it.
-  CivilTime clockTime() const;
   // How long until the registers next change by themselves: the update at the next second.
   int32_t microsUntilUpdate() const { return 1000000 - time_().micros; }
   // The set-up image kept in the registers that are plain RAM (0Eh-7Fh but the century).

@@ -1,6 +1,6 @@
 #include "platform/hosted/cmos/simulated_bus.h"
 
-#include "platform/hosted/cmos/signal_stretch.h"
+#include "platform/hosted/process/signal_stretch.h"
 
 namespace hosted {
 

@@ -1,7 +1,7 @@
 #include "platform/hosted/keys/key_decoder.h"
 
 #include "console/keys.h"
-#include "platform/hosted/terminal/cp437.h"
+#include "platform/hosted/text/cp437.h"
 
 namespace hosted {
 

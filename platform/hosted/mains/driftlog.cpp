@@ -10,7 +10,7 @@
 #include "platform/hosted/batch/batch.h"
 #include "platform/hosted/batch/drift.h"
 #include "platform/hosted/batch/log_records.h"
-#include "platform/hosted/process/hosted.h"
+#include "platform/hosted/hosted.h"
 #include "platform/hosted/process/log_file.h"
 #include "platform/hosted/process/options.h"
 

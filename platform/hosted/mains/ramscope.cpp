@@ -16,9 +16,10 @@
 #include "platform/hosted/cmos/cmos_image.h"
 #include "platform/hosted/cmos/hw_ports.h"
 #include "platform/hosted/cmos/simulated_bus.h"
-#include "platform/hosted/process/hosted.h"
+#include "platform/hosted/hosted.h"
 #include "platform/hosted/process/options.h"
-#include "platform/hosted/terminal/screen_text.h"
+#include "platform/hosted/text/output.h"
+#include "platform/hosted/text/screen_text.h"
 #include "ramscope/ramscope.h"
 
 namespace {

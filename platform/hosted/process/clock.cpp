@@ -1,7 +1,7 @@
 // The host's local time of day, as the console's clock.
 #include <time.h>
 
-#include "platform/hosted/process/hosted.h"
+#include "platform/hosted/process/process.h"
 
 namespace hosted {
 

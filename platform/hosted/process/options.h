@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/hosted/process/hosted.h"
+#include "platform/hosted/process/process.h"
 
 namespace hosted {
 

@@ -1,6 +1,7 @@
 #include "platform/hosted/terminal/headless.h"
 
-#include "platform/hosted/terminal/screen_text.h"
+#include "platform/hosted/text/output.h"
+#include "platform/hosted/text/screen_text.h"
 
 namespace hosted {
 

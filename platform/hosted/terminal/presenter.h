@@ -2,14 +2,12 @@
 // and a text dump of the console's cells at the end.
 #pragma once
 
-#include <array>
 #include <chrono>
 
 #include "console/console.h"
+#include "platform/hosted/text/screen_text.h"
 
 namespace hosted {
-
-using ScreenCells = std::array<console::Cell, console::screenRows * console::screenColumns>;
 
 class Presenter : public console::Display {
  public:

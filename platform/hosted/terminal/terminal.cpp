@@ -8,9 +8,10 @@
 #include <cstring>
 
 #include "platform/hosted/process/signals.h"
-#include "platform/hosted/terminal/cp437.h"
-#include "platform/hosted/terminal/screen_text.h"
 #include "platform/hosted/terminal/terminal_type.h"
+#include "platform/hosted/text/cp437.h"
+#include "platform/hosted/text/output.h"
+#include "platform/hosted/text/screen_text.h"
 
 namespace hosted {
 

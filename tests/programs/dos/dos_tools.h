@@ -89,4 +89,13 @@ inline int32_t hexWord(std::string_view word) {
   return value;
 }
 
+// Writes a word of another segment (the interrupt vectors, the text buffer), through FS; the
+// programs under test only read other segments (dos::peekWord).
+inline void pokeWord(uint16_t segment, uint16_t offset, uint16_t value) {
+  asm volatile("movw %[s], %%fs\n\tmovw %[v], %%fs:(%[o])"
+               :
+               : [s] "r"(segment), [o] "r"(static_cast<uint32_t>(offset)), [v] "r"(value)
+               : "memory");
+}
+
 }  // namespace dos_tools

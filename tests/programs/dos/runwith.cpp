@@ -34,8 +34,8 @@ constexpr uint16_t vectorOffset = 0x10 * 4;
 
 void setVector(uint16_t offset, uint16_t segment) {
   asm volatile("cli" ::: "memory");
-  dos::pokeWord(0, vectorOffset, offset);
-  dos::pokeWord(0, vectorOffset + 2, segment);
+  dos_tools::pokeWord(0, vectorOffset, offset);
+  dos_tools::pokeWord(0, vectorOffset + 2, segment);
   asm volatile("sti" ::: "memory");
 }
 

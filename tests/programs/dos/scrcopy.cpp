@@ -48,7 +48,7 @@ void load(std::string_view name) {
   dos::dosCall(0x3E00, handle);
   if (r.carry || r.ax != sizeof words) dos_tools::fail("SCRCOPY: a screen file has 4002 bytes");
   for (uint16_t i = 0; i < cells; ++i)
-    dos::pokeWord(textBuffer, static_cast<uint16_t>(pageOffset() + i * 2), words[i]);
+    dos_tools::pokeWord(textBuffer, static_cast<uint16_t>(pageOffset() + i * 2), words[i]);
   const uint16_t row = words[cells] & 0xFF, column = words[cells] >> 8;
   dos::Registers cursor{0x0200, page(), 0, static_cast<uint16_t>(((row - 1) << 8) | (column - 1))};
   dos::interrupt<0x10>(cursor);

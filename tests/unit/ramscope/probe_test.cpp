@@ -30,8 +30,8 @@ constexpr const char* noMcaLine =
     "Ramscope: ** No 82360SL(MCA)-type CMOS RAM is available in this machine. **";
 
 struct Probed {
-  CmosRam rtc = ramscope::rtcRam;
-  CmosRam mca = ramscope::mcaRam;
+  CmosRam rtc = ramscope::unprobedRtcRam;
+  CmosRam mca = ramscope::unprobedMcaRam;
 };
 
 Probed runProbes(TestPlatform& p, console::PortBus& bus) {
@@ -267,7 +267,7 @@ void expectProbesLeftTheMachineAsItWas(CmosChoice choice) {
   p.time = 3100;
   runProbes(p, m.bus);
   EXPECT_EQ(ramscope_test::snapshot(m.bus), before);
-  EXPECT_EQ(m.bus.rtc()->clockTime().day, 22);
+  EXPECT_EQ(ramscope_test::clockTime(*m.bus.rtc()).day, 22);
   // Every register written is given back the value saved from it, and holds its test value.
   for (const ProbeStep& s : probeSteps(m.record)) {
     EXPECT_EQ(s.restored, s.saved) << "register " << s.reg << " of port " << s.dataPort;
@@ -343,7 +343,7 @@ CenturyRun centuryRun(int seconds, bool leaveClockAlone) {
   Machine m(CmosChoice::At128, {2000, 2, 29, 12, 0, 0});
   TestPlatform p;
   p.time = seconds * 100;
-  CmosRam rtc = ramscope::rtcRam;
+  CmosRam rtc = ramscope::unprobedRtcRam;
   p.run([&](console::Console& con) {
     ramscope::seedFromTime(con);
     if (leaveClockAlone) {
@@ -353,7 +353,7 @@ CenturyRun centuryRun(int seconds, bool leaveClockAlone) {
     }
     console::endProgram(con);
   });
-  const hosted::CivilTime t = m.bus.rtc()->clockTime();
+  const hosted::CivilTime t = ramscope_test::clockTime(*m.bus.rtc());
   const bool moved = !(t.year == 2000 && t.month == 2 && t.day == 29 && t.hour == 12);
   return {rtc.present == 1, moved, rtc.length};
 }

@@ -92,15 +92,15 @@ TEST(SimRtc, IndexBitsThatTheChipIgnores) {
 TEST(SimRtc, TheCenturyIsPartOfTheRunningClock) {
   Machine m(CmosChoice::At128);
   writePort(m.bus, 0x70, 0x32, 0x19);
-  EXPECT_EQ(m.bus.rtc()->clockTime().year, 1926);
+  EXPECT_EQ(ramscope_test::clockTime(*m.bus.rtc()).year, 1926);
   EXPECT_EQ(readPort(m.bus, 0x70, 0x09), 0x26);
   // Digits above 9 are counted as they stand (7Ah is century 80) and read back in BCD.
   writePort(m.bus, 0x70, 0x37, 0x7A);
-  EXPECT_EQ(m.bus.rtc()->clockTime().year, 8026);
+  EXPECT_EQ(ramscope_test::clockTime(*m.bus.rtc()).year, 8026);
   EXPECT_EQ(readPort(m.bus, 0x70, 0x32), 0x80);
   EXPECT_EQ(readPort(m.bus, 0x70, 0x37), 0x80);
   writePort(m.bus, 0x70, 0x32, 0x20);
-  EXPECT_EQ(m.bus.rtc()->clockTime().year, 2026);
+  EXPECT_EQ(ramscope_test::clockTime(*m.bus.rtc()).year, 2026);
   // The clock keeps running from the new setting.
   writePort(m.bus, 0x70, 0x00, 0x30);
   m.clock.now.seconds += 5;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/hosted/cmos/hw_ports.h"
-#include "platform/hosted/process/hosted.h"
+#include "platform/hosted/hosted.h"
 #include "ramscope/ramscope.h"
 #include "tests/support/cmos_fixture.h"
 #include "tests/support/test_platform.h"
@@ -102,8 +102,8 @@ TEST(Stretch, HoldsSignalsAtAWriteToEveryDataPortTheBusKnows) {
     // The chips' data ports, and only theirs: the RTC's and the 82360SL-type RAM's where the
     // choice has them, where ramscope looks for them.
     std::set<uint16_t> chips{spare.dataPort()};
-    if (m.bus.rtc()) chips.insert(ramscope::rtcRam.dataPort);
-    if (m.bus.mca()) chips.insert(ramscope::mcaRam.dataPort);
+    if (m.bus.rtc()) chips.insert(console::rtcPorts.data);
+    if (m.bus.mca()) chips.insert(console::mcaPorts.data);
     EXPECT_EQ(dataPorts, chips);
     // Every port once, inside its own stretch: only a data port's write holds signals, and
     // only until the stretch ends.
@@ -123,9 +123,9 @@ TEST(Stretch, HoldsSignalsAtAWriteToEveryDataPortTheBusKnows) {
   }
   // The real ports hold signals at the data port of every RAM that ramscope probes.
   const hosted::HardwareBus hardware;
-  for (const ramscope::CmosRam& ram : ramscope::cmosRams) {
-    EXPECT_TRUE(hardware.isDataPort(ram.dataPort)) << ram.dataPort;
-    EXPECT_FALSE(hardware.isDataPort(ram.indexPort)) << ram.indexPort;
+  for (const console::CmosPorts& ram : console::cmosPorts) {
+    EXPECT_TRUE(hardware.isDataPort(ram.data)) << ram.data;
+    EXPECT_FALSE(hardware.isDataPort(ram.index)) << ram.index;
   }
 }
 

@@ -1,10 +1,10 @@
-#include "platform/hosted/terminal/screen_text.h"
+#include "platform/hosted/text/screen_text.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/hosted/terminal/cp437.h"
+#include "platform/hosted/text/cp437.h"
 
 namespace {
 

@@ -6,16 +6,21 @@
 
 #include <cstdint>
 
-#include "platform/hosted/cmos/cmos_bus.h"
-
 namespace hosted {
 
 void signalsOff();
 void signalsOn();
+// True inside a stretch whose signals are not yet blocked.
+bool stretchUnguarded();
+// Blocks every blockable signal until the outermost stretch ends.
+void guardStretch();
 // Inside a stretch, before a write to `port` of `bus`: the signal mask is set only once a
 // stretch writes a port that the bus calls a data port (the first write that can put a test
 // value into a register). A stretch that only selects and reads a register changes nothing that
 // needs guarding, and the live loop's hundreds of reads a pass then cost no system call.
-void holdSignalsBeforeWrite(const CmosBus& bus, uint16_t port);
+template <class Bus>
+void holdSignalsBeforeWrite(const Bus& bus, uint16_t port) {
+  if (stretchUnguarded() && bus.isDataPort(port)) guardStretch();
+}
 
 }  // namespace hosted

@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/hosted/hosted.h"
 #include "platform/hosted/keys/keyboard.h"
-#include "platform/hosted/process/hosted.h"
 #include "platform/hosted/terminal/presenter.h"
 
 namespace hosted {

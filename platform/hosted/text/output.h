@@ -1,5 +1,5 @@
-// The output of a one-shot mode: gathered and written to a descriptor in large pieces; the
-// first failed write stops it, and the end says whether it all went out.
+// Output to a descriptor: whole writes, and the output of a one-shot mode gathered and written in
+// large pieces, where the first failed write stops it and the end says whether it all went out.
 #pragma once
 
 #include <cstdio>
@@ -7,6 +7,13 @@
 #include <vector>
 
 namespace hosted {
+
+// Writes all of `bytes` to stdout (after what stdio holds); false, errno telling why, when it
+// cannot.
+bool writeOut(std::string_view bytes);
+// Writes all of `bytes` to descriptor `fd`, waiting (poll) while a non-blocking one is full;
+// false, errno telling why, when it cannot.
+bool writeAll(int fd, std::string_view bytes);
 
 class OutputBuffer {
  public:

@@ -1,4 +1,4 @@
-#include "platform/hosted/process/session.h"
+#include "platform/hosted/run/session.h"
 
 #include <langinfo.h>
 #include <poll.h>

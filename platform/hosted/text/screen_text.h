@@ -2,13 +2,17 @@
 // the program has ended.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <string>
 #include <string_view>
 
-#include "platform/hosted/terminal/presenter.h"
+#include "console/console.h"
 
 namespace hosted {
+
+// The console's cells, row by row.
+using ScreenCells = std::array<console::Cell, console::screenRows * console::screenColumns>;
 
 // Row r (1..25) as UTF-8 glyphs, trailing blanks removed, no line end.
 std::string screenRow(const ScreenCells& cells, int row);
@@ -28,12 +32,5 @@ int transcriptRows(const ScreenCells& cells, int cursorRow);
 // `reset` wherever a styled run ends (at the latest at the end of its row).
 std::string screenTranscript(const ScreenCells& cells, int cursorRow, bool utf8,
                              const Styler& style = {}, const std::string& reset = {});
-
-// Writes all of `bytes` to stdout (after what stdio holds); false, errno telling why, when it
-// cannot.
-bool writeOut(std::string_view bytes);
-// Writes all of `bytes` to descriptor `fd`, waiting (poll) while a non-blocking one is full;
-// false, errno telling why, when it cannot.
-bool writeAll(int fd, std::string_view bytes);
 
 }  // namespace hosted

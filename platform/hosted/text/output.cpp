@@ -1,11 +1,33 @@
-#include "platform/hosted/batch/output.h"
+#include "platform/hosted/text/output.h"
+
+#include <poll.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "platform/hosted/terminal/screen_text.h"
-
 namespace hosted {
+
+bool writeOut(std::string_view bytes) {
+  return std::fflush(stdout) == 0 && writeAll(STDOUT_FILENO, bytes);
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // A non-blocking descriptor (set so by whoever shares it) that is full for now.
+      if (errno == EAGAIN || errno == EWOULDBLOCK) {
+        pollfd ready{fd, POLLOUT, 0};
+        if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
+      }
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
+}
 
 OutputBuffer::OutputBuffer(std::FILE* out, size_t widest)
     : fd_(fileno(out)), buffer_(capacity + widest) {}

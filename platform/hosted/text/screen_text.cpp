@@ -1,12 +1,6 @@
-#include "platform/hosted/terminal/screen_text.h"
+#include "platform/hosted/text/screen_text.h"
 
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-
-#include "platform/hosted/terminal/cp437.h"
+#include "platform/hosted/text/cp437.h"
 
 namespace hosted {
 
@@ -93,27 +87,6 @@ std::string screenTranscript(const ScreenCells& cells, int cursorRow, bool utf8,
   for (int r = 1; r <= last; ++r)
     out += rowText(cells, r, utf8, style, reset) + "\n";
   return out;
-}
-
-bool writeOut(std::string_view bytes) {
-  return std::fflush(stdout) == 0 && writeAll(STDOUT_FILENO, bytes);
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      // A non-blocking descriptor (set so by whoever shares it) that is full for now.
-      if (errno == EAGAIN || errno == EWOULDBLOCK) {
-        pollfd ready{fd, POLLOUT, 0};
-        if (::poll(&ready, 1, -1) >= 0 || errno == EINTR) continue;
-      }
-      return false;
-    }
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
 }
 
 }  // namespace hosted

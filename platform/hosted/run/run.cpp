@@ -1,5 +1,4 @@
 // A program's run on the hosted platform, from the process's first step to its exit status.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "platform/hosted/process/hosted.h"
+#include "platform/hosted/hosted.h"
 #include "platform/hosted/process/posix_files.h"
-#include "platform/hosted/process/session.h"
 #include "platform/hosted/process/signals.h"
+#include "platform/hosted/run/session.h"
 
 namespace hosted {
 
@@ -31,24 +30,6 @@ class HostProcess final : public console::Process {
 };
 
 }  // namespace
-
-void openStandardDescriptors() {
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    // The lowest free number is this one, as the lower ones are open by now.
-    const int opened = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
-    if (opened == fd) continue;
-    if (opened >= 0) {
-      dup2(opened, fd);
-      ::close(opened);
-    }
-    if (fcntl(fd, F_GETFD) == -1) _exit(1);  // no /dev/null: better nothing than a log overwritten
-  }
-}
-
-void endIfRequested() {
-  if (int sig = signals::endingSignal()) throw ProgramEnd{128 + sig};
-}
 
 int runHosted(const ProgramInfo& info, const std::function<void(console::Console&)>& program,
               const RunExtras& extras) {

@@ -1,8 +1,8 @@
-#include "platform/hosted/cmos/signal_stretch.h"
+#include "platform/hosted/process/signal_stretch.h"
 
 #include <signal.h>
 
-#include "platform/hosted/process/hosted.h"
+#include "platform/hosted/process/process.h"
 #include "platform/hosted/process/signals.h"
 
 namespace hosted {
@@ -30,8 +30,11 @@ void signalsOn() {
   endIfRequested();
 }
 
-void holdSignalsBeforeWrite(const CmosBus& bus, uint16_t port) {
-  if (stretchDepth == 0 || blocked || !bus.isDataPort(port)) return;
+bool stretchUnguarded() {
+  return stretchDepth != 0 && !blocked;
+}
+
+void guardStretch() {
   sigset_t all;
   sigfillset(&all);
   sigprocmask(SIG_BLOCK, &all, &maskBefore);

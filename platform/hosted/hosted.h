@@ -1,25 +1,15 @@
 // The hosted platform: a program run on a Linux terminal (ncursesw) or headless (screen dump on
-// stdout), keys from stdin, POSIX files, the host clock.
+// stdout), keys from stdin, POSIX files, the host clock. The top of its layers (run/), which the
+// process entries in mains/ call.
 #pragma once
 
 #include <chrono>
 #include <functional>
 
 #include "console/console.h"
+#include "platform/hosted/process/process.h"
 
 namespace hosted {
-
-// Thrown by the hosted Process::endProcess to the hosted main (or to a test that runs a program
-// in-process). The core never catches it.
-struct ProgramEnd {
-  int status;
-};
-
-struct ProgramInfo {
-  const char* name;     // "driftlog"
-  const char* usage;    // the text printed by --help
-  const char* version;  // the text printed by --version
-};
 
 // How long until the program's screen changes without a key (ramscope's clock): the wait for
 // a key ends then. microseconds::max() when only keys change it. A program without one may
@@ -51,18 +41,5 @@ struct RunExtras {
 // The process entry answers --help and --version first (options.h).
 int runHosted(const ProgramInfo& info, const std::function<void(console::Console&)>& program,
               const RunExtras& extras = {});
-
-// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed (stdin for reading, the
-// others for writing), so that no file of the program takes their numbers: a closed stdout is
-// then a headless run whose dump goes nowhere, a closed stdin the end of input. Called first
-// thing by each process entry, before anything else is opened.
-void openStandardDescriptors();
-
-// The host's local time of day, as the console's clock.
-console::Clock& hostClock();
-
-// Ends the program now if an end signal has arrived (called at the safe points: a key poll, the
-// end of an interrupts-off stretch).
-void endIfRequested();
 
 }  // namespace hosted

@@ -1,4 +1,4 @@
-#include "platform/hosted/terminal/cp437.h"
+#include "platform/hosted/text/cp437.h"
 
 #include <cstring>
 #include <string>
