@@ -620,7 +620,7 @@ float timeSetError(const LogRecord& r) {
   return error;
 }
 
-void drawEntry(Console& con, Viewer& viewer, int64_t n) {
+void drawEntry(Console& con, LogViewer& viewer, int64_t n) {
   EntryWindow& w = viewer.window;
   if (n == w.firstIndex) {
     drawStartMarker(con, w);

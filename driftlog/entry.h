@@ -13,7 +13,7 @@ namespace driftlog {
 
 // Draws entry n (firstIndex..lastIndex): places it with placeEntry and prints its text, leaving
 // the cursor behind the last character of its last row. An invisible entry prints nothing.
-void drawEntry(console::Console& con, Viewer& viewer, int64_t n);
+void drawEntry(console::Console& con, LogViewer& viewer, int64_t n);
 
 // The rows a record's entry takes: 0 (invisible), 1 or 2.
 int16_t entryHeight(const LogRecord& record);

@@ -41,7 +41,7 @@ Drawn drawRecord(const std::string& description) {
   testing_support::coverScreen(tp.con);
   console::openRecordFile(tp.con, "driftfix.log", 1, 27, console::RecordOpen::MustExist);
   console::setPrintWindow(tp.con, 3, 23);
-  driftlog::Viewer viewer;
+  driftlog::LogViewer viewer;
   driftlog::EntryWindow& w = viewer.window;
   w.recordCount = 1;
   w.lastIndex = 2;
