@@ -43,7 +43,9 @@ struct Value {
   }
 };
 
-// An empty template, one without any field, or no value at all is "Illegal function call", raised
+// Prints the values through the template's fields at the cursor, the template taken from its
+// start again when the values outnumber its fields; printTemplateLine ends with a newline. An
+// empty template, one without any field, or no value at all is "Illegal function call", raised
 // before anything is written. An infinity or NaN, having no digits, shows as "%" and INF or NAN.
 void printTemplate(Console& con, TextView templ, std::span<const Value> values);
 void printTemplateLine(Console& con, TextView templ, std::span<const Value> values);
@@ -54,6 +56,7 @@ using templates::Template;
 void printTemplate(Console& con, const Template& templ, std::span<const Value> values);
 void printTemplateLine(Console& con, const Template& templ, std::span<const Value> values);
 
+// The same with the values listed as arguments.
 template <typename... V>
 void printTemplate(Console& con, const Template& templ, V... values) {
   const Value list[] = {values...};
