@@ -13,6 +13,7 @@ namespace {
 
 // The codes that character output acts on instead of drawing: 7, 9-13 and 28-31.
 constexpr uint32_t controlCodes = (1u << 7) | (0x1Fu << 9) | (0xFu << 28);
+
 void drawGlyph(Console& con, Byte code) {
   if (con.column == pendingWrap) newline(con);
   const int index = cellIndex(con.row, con.column);
