@@ -1,5 +1,6 @@
-// The console context: the screen model, the print window, the file table, the error trap and the
-// random state of one program run. Freestanding-clean: no heap, no exceptions, no library I/O.
+// The console context: the screen model, the print window, the file table, the error trap, the
+// random state and the kept templates and numbers of one program run. Freestanding-clean: no
+// heap, no exceptions, no library I/O.
 #pragma once
 
 #include <array>
@@ -7,6 +8,8 @@
 
 #include "console/cell.h"
 #include "console/errors.h"
+#include "console/kept_numbers.h"
+#include "console/kept_templates.h"
 #include "console/platform.h"
 #include "console/text_value.h"
 
@@ -57,6 +60,10 @@ struct Console {
   ErrorCode currentError = ErrorCode::IllegalFunctionCall;
 
   uint32_t randomState = 0x50000u;
+
+  // Templates printed by their text and reals printed in fields, kept ready to print again.
+  templates::KeptTemplates keptTemplates;
+  templates::KeptNumbers keptNumbers;
 };
 
 }  // namespace console

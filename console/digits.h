@@ -62,9 +62,11 @@ DigitString digitsOf(int32_t n);
 DigitString digitsOf(double x);
 
 // From the bits (a comparison of reals is a call on a machine without a coprocessor).
+// Whether x is neither an infinity nor a NaN.
 constexpr bool isFinite(double x) {
   return (std::bit_cast<uint64_t>(x) & 0x7ff0000000000000ull) != 0x7ff0000000000000ull;
 }
+// Whether x is a NaN.
 constexpr bool isNan(double x) {
   return (std::bit_cast<uint64_t>(x) & 0x7fffffffffffffffull) > 0x7ff0000000000000ull;
 }

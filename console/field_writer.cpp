@@ -9,19 +9,6 @@ namespace console::templates {
 
 namespace {
 
-// A numeric field's characters, gathered before they go out as one run. No field writes more
-// than its 24 positions and a few markers, well inside the capacity.
-struct FieldText {
-  static constexpr int capacity = 48;
-  char bytes[capacity];
-  int length = 0;
-
-  [[gnu::always_inline]] void put(Byte c) {
-    if (length < capacity) bytes[length++] = static_cast<char>(c);
-  }
-  TextView view() const { return TextView(bytes, static_cast<size_t>(length)); }
-};
-
 // The digits of `d` for the powers of ten from `high` down to `low` (0 outside its string),
 // with a comma behind each digit of a power of a thousand above one when `comma` is set.
 void putDigits(FieldText& out, const DigitString& d, int high, int low, bool comma) {
@@ -204,40 +191,34 @@ void writeNonFinite(FieldText& out, const NumericField& f, double x) {
   writeTrailingSign(out, f, sign);
 }
 
-// A real's characters in a field, kept: the programs show the same few values (corrections,
-// versions) in the same fields again and again. Known by the value's bits, the field and the
-// exponent letter (which tells a single's bits from a double's).
-struct KeptNumber {
-  uint64_t bits = 0;
-  NumericField field;
-  Byte letter = 0;
-  FieldText text;
-};
-constexpr int keptNumberSlots = 16;
-KeptNumber keptNumbers[keptNumberSlots];
+// The characters of a real in a field, written now.
+void writeReal(FieldText& out, const NumericField& f, const Value& v) {
+  const bool single = v.kind == Value::Kind::Single;
+  const double x = single ? static_cast<double>(v.single) : v.real;
+  if (!isFinite(x)) {
+    writeNonFinite(out, f, x);
+  } else {
+    writeNumber(out, f, digitsOf(x), single ? 'E' : 'D');
+  }
+}
 
-const FieldText& realText(const NumericField& f, const Value& v) {
+}  // namespace
+
+const FieldText& KeptNumbers::text(const NumericField& f, const Value& v) {
   const bool single = v.kind == Value::Kind::Single;
   const uint64_t bits =
       single ? std::bit_cast<uint32_t>(v.single) : std::bit_cast<uint64_t>(v.real);
   const Byte letter = single ? 'E' : 'D';
   const auto folded = static_cast<uint32_t>(bits ^ (bits >> 32));
-  KeptNumber& kept = keptNumbers[(folded ^ (folded >> 11) ^ (folded >> 23)) % keptNumberSlots];
+  Kept& kept = kept_[(folded ^ (folded >> 11) ^ (folded >> 23)) % slots];
   if (kept.letter == letter && kept.bits == bits && kept.field == f) return kept.text;
   kept.letter = letter;
   kept.bits = bits;
   kept.field = f;
   kept.text.length = 0;
-  const double x = single ? static_cast<double>(v.single) : v.real;
-  if (!isFinite(x)) {
-    writeNonFinite(kept.text, f, x);
-  } else {
-    writeNumber(kept.text, f, digitsOf(x), letter);
-  }
+  writeReal(kept.text, f, v);
   return kept.text;
 }
-
-}  // namespace
 
 void writeField(Output& out, const Field& field, const Value& v) {
   if (!field.numeric) {
@@ -264,7 +245,7 @@ void writeField(Output& out, const Field& field, const Value& v) {
     }
     case Value::Kind::Single:
     case Value::Kind::Double:
-      out.put(realText(f, v).view());
+      out.put(out.console().keptNumbers.text(f, v).view());
       return;
     case Value::Kind::Text:
       break;
@@ -273,23 +254,22 @@ void writeField(Output& out, const Field& field, const Value& v) {
 }
 
 int numberText(char* out, const NumericField& f, const Value& v) {
-  FieldText scaled;
-  const FieldText* text = &scaled;
+  FieldText text;
   switch (v.kind) {
     case Value::Kind::Single:
     case Value::Kind::Double:
-      text = &realText(f, v);
+      writeReal(text, f, v);
       break;
     case Value::Kind::Text:
       return 0;
     default:
-      writeScaled(scaled, f, v.integer,
+      writeScaled(text, f, v.integer,
                   v.kind == Value::Kind::Int16 || v.kind == Value::Kind::Int32 ? 0 : 2,
                   v.kind == Value::Kind::DoubleHundredths ? 'D' : 'E');
       break;
   }
-  __builtin_memcpy(out, text->bytes, static_cast<size_t>(text->length));
-  return text->length;
+  __builtin_memcpy(out, text.bytes, static_cast<size_t>(text.length));
+  return text.length;
 }
 
 }  // namespace console::templates

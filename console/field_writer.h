@@ -45,6 +45,7 @@ class Output {
     __builtin_memcpy(buffer_, run.data(), run.size());
     length_ = static_cast<int>(run.size());
   }
+  Console& console() const { return con_; }
   [[noreturn]] void fail(ErrorCode code) {
     flush();
     raiseError(con_, code);
@@ -70,7 +71,8 @@ class Output {
 void writeField(Output& out, const Field& field, const Value& v);
 
 // The characters that the numeric field `f` (of at most 24 positions) shows for the number `v`,
-// at `out`, which has room for numberTextLongest; gives their count (0 for a text value).
+// at `out`, which has room for numberTextLongest; gives their count (0 for a text value). It
+// needs no console and keeps nothing: the batch modes format numbers with it.
 inline constexpr int numberTextLongest = 48;
 int numberText(char* out, const NumericField& f, const Value& v);
 

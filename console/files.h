@@ -5,6 +5,7 @@
 
 namespace console {
 
+// Opens an existing file for sequential input as `fileNumber` (1..15).
 void openForReading(Console& con, TextView name, int fileNumber);
 
 enum class RecordOpen : uint8_t {
@@ -23,6 +24,7 @@ void readRecord(Console& con, int fileNumber, int64_t recordNumber, Byte* buffer
 // when the read itself fails: the caller then reads the records one by one, so that a failure
 // is reported at the record it concerns.
 bool readRecordBlock(Console& con, int fileNumber, int64_t first, int count, Byte* buffer);
+// Closes every open file; the numbers are free again.
 void closeAllFiles(Console& con);
 
 }  // namespace console

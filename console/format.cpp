@@ -13,7 +13,6 @@ namespace {
 using templates::Field;
 using templates::Output;
 using templates::scanToField;
-using templates::takenApart;
 using templates::writeField;
 
 // A template that does not fit a slot: scanned from its start for every round of values.
@@ -56,7 +55,7 @@ void printParts(Console& con, const templates::TemplateParts& t, std::span<const
 }  // namespace
 
 void printTemplate(Console& con, TextView templ, std::span<const Value> values) {
-  if (const templates::TemplateParts* t = takenApart(templ)) {
+  if (const templates::TemplateParts* t = con.keptTemplates.takenApart(templ)) {
     printParts(con, *t, values);
     return;
   }

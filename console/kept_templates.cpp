@@ -2,42 +2,24 @@
 
 namespace console::templates {
 
-namespace {
-
-// A template printed by its text, kept taken apart: known by its address, length and text.
-struct Kept {
-  const char* address = nullptr;
-  int length = -1;
-  char text[TemplateParts::maxLength];
-  TemplateParts parts;
-};
-
-// Enough for the templates that the programs print by their text (ramscope's three).
-constexpr int keptTemplates = 8;
-Kept kept[keptTemplates];
-int nextKept = 0;
-uint8_t lastSlot[keptTemplates];  // by a hash of address and length
-
-bool keeps(const Kept& t, TextView templ) {
+bool KeptTemplates::keeps(const Kept& t, TextView templ) const {
   return t.address == templ.data() && t.length == static_cast<int>(templ.size()) &&
          __builtin_memcmp(t.text, templ.data(), templ.size()) == 0;
 }
 
-}  // namespace
-
 // The slot that took a template last is tried first, found by its address and length.
-const TemplateParts* takenApart(TextView templ) {
+const TemplateParts* KeptTemplates::takenApart(TextView templ) {
   const auto address = reinterpret_cast<uintptr_t>(templ.data());
-  uint8_t& hint = lastSlot[(address ^ (address >> 5) ^ templ.size()) % keptTemplates];
-  if (keeps(kept[hint], templ)) return &kept[hint].parts;
-  for (int k = 0; k < keptTemplates; ++k) {
-    if (keeps(kept[k], templ)) {
+  uint8_t& hint = lastSlot_[(address ^ (address >> 5) ^ templ.size()) % slots];
+  if (keeps(kept_[hint], templ)) return &kept_[hint].parts;
+  for (int k = 0; k < slots; ++k) {
+    if (keeps(kept_[k], templ)) {
       hint = static_cast<uint8_t>(k);
-      return &kept[k].parts;
+      return &kept_[k].parts;
     }
   }
-  hint = static_cast<uint8_t>(nextKept);
-  Kept& slot = kept[nextKept];
+  hint = static_cast<uint8_t>(next_);
+  Kept& slot = kept_[next_];
   slot.length = -1;
   slot.parts = takeApart(templ);
   if (!slot.parts.fits) return nullptr;
@@ -45,7 +27,7 @@ const TemplateParts* takenApart(TextView templ) {
     slot.text[i] = templ[i];
   slot.address = templ.data();
   slot.length = static_cast<int>(templ.size());
-  nextKept = (nextKept + 1) % keptTemplates;
+  next_ = (next_ + 1) % slots;
   return &slot.parts;
 }
 

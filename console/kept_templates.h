@@ -78,8 +78,29 @@ struct Template {
   consteval explicit Template(TextView templ) : text(templ), parts(takeApart(templ)) {}
 };
 
-// The parts of a template printed by its text, from the kept ones or taken apart now; null when
-// it does not fit.
-const TemplateParts* takenApart(TextView templ);
+// The templates that a program prints by their text, kept taken apart: known by their address,
+// length and text. Each console keeps its own.
+class KeptTemplates {
+ public:
+  // The parts of a template printed by its text, from the kept ones or taken apart now; null
+  // when it does not fit.
+  const TemplateParts* takenApart(TextView templ);
+
+ private:
+  struct Kept {
+    const char* address = nullptr;
+    int length = -1;
+    char text[TemplateParts::maxLength];
+    TemplateParts parts;
+  };
+  // Enough for the templates that the programs print by their text (ramscope's three).
+  static constexpr int slots = 8;
+
+  bool keeps(const Kept& t, TextView templ) const;
+
+  Kept kept_[slots];
+  int next_ = 0;
+  uint8_t lastSlot_[slots] = {};  // by a hash of address and length
+};
 
 }  // namespace console::templates

@@ -37,6 +37,7 @@ void startFrom(Console& con, std::span<const Cell, screenRows * screenColumns> c
 void printText(Console& con, TextView text);
 // printText for a text known to hold no control code.
 void printPlainText(Console& con, TextView text);
+// printText, then a newline.
 void printLine(Console& con, TextView text);
 // Prints one row's text straight into the cells: `print` writes it from column 1 of the cursor's
 // row (not row 25) with the console's operations. A text wider than `widest` columns shows as
@@ -45,17 +46,23 @@ void printLine(Console& con, TextView text);
 // that the programs print) are cut this way; a longer one would show other characters.
 using RowPrint = void (*)(Console& con, const void* context);
 void printRow(Console& con, int widest, Byte mark, RowPrint print, const void* context);
-// The row must lie inside the print window, except that row 25 is always accepted.
+// Moves the cursor to (row, column). The row must lie inside the print window, except that row
+// 25 is always accepted.
 void locate(Console& con, int row, int column);
+// Makes rows top..bottom the print window and moves the cursor to its top left.
 void setPrintWindow(Console& con, int top, int bottom);
+// Makes the whole screen, rows 1-25, the print window and moves the cursor to its top left.
 void resetPrintWindow(Console& con);
 // Blanks the window's rows and row 25, wherever the window is.
 void clearWindow(Console& con);
+// The foreground of what is written from now on: 0..15, or 16..31 for the same blinking.
 void setColor(Console& con, int foreground);
-// While a wrap is pending (a glyph was just written in column 80) the cursor is reported where
-// the next glyph will go: column 1 of the row that a newline would move to.
+// The cursor's row and column. While a wrap is pending (a glyph was just written in column 80)
+// the cursor is reported where the next glyph will go: column 1 of the row that a newline would
+// move to.
 int cursorRow(const Console& con);
 int cursorColumn(const Console& con);
+// Shows the screen as it is, then sounds the bell.
 void beep(Console& con);
 
 // Tells the display what changed since it was last told, and where the cursor stands. Key

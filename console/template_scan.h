@@ -34,6 +34,7 @@ struct Field {
 inline constexpr int maxFieldPositions = 24;
 
 namespace scan {
+// The template's byte at i, 0 beyond its end.
 constexpr Byte at(TextView t, size_t i) {
   return i < t.size() ? static_cast<Byte>(t[i]) : 0;
 }

@@ -111,7 +111,7 @@ bool textEqual(TextView a, TextView b) {
   return a == b;
 }
 
-Text timeText(Console& con) {
+Text timeOfDayText(Console& con) {
   int32_t now = con.platform.clock.hundredthsSinceMidnight() % hundredthsPerDay;
   if (now < 0) now += hundredthsPerDay;
   int32_t seconds = now / 100 + (now % 100 >= 50 ? 1 : 0);

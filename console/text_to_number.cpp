@@ -136,10 +136,10 @@ void split(double x, uint64_t& m, long& e) {
   }
 }
 
-double stepUp(double x) {
+double nextAbove(double x) {
   return std::bit_cast<double>(std::bit_cast<uint64_t>(x) + 1);
 }
-double stepDown(double x) {
+double nextBelow(double x) {
   return std::bit_cast<double>(std::bit_cast<uint64_t>(x) - 1);
 }
 
@@ -167,7 +167,7 @@ double correct(const DecimalText& d, double x) {
     const int above = compareExact(d, 2 * m + 1, e - 1);
     if (above > 0 || (above == 0 && (m & 1) != 0)) {
       if (x == largest) return std::numeric_limits<double>::infinity();
-      x = stepUp(x);
+      x = nextAbove(x);
       continue;
     }
     if (m == 0) return x;
@@ -176,7 +176,7 @@ double correct(const DecimalText& d, double x) {
     const int below =
         powerOfTwo ? compareExact(d, 4 * m - 1, e - 2) : compareExact(d, 2 * m - 1, e - 1);
     if (below < 0 || (below == 0 && (m & 1) != 0)) {
-      x = stepDown(x);
+      x = nextBelow(x);
       continue;
     }
     return x;

@@ -152,7 +152,7 @@ class RowStart {
     length_ += static_cast<int>(piece.size());
     return *this;
   }
-  // The program name between double quotes, as cleanName gives it.
+  // The program name between double quotes, as putCleanName gives it.
   RowStart& addQuotedName(const LogRecord& r) {
     text_[length_++] = '"';
     putCleanName(text_ + length_, r);
@@ -404,10 +404,6 @@ void drawEndMarker(Console& con, EntryWindow& w) {
 
 }  // namespace
 
-int16_t entryHeight(const LogRecord& r) {
-  return layoutOf(r).height;
-}
-
 void printTimestamp(Console& con, const LogRecord& r) {
   char text[timestampLongest];
   console::putPlainText(con, TextView(text, static_cast<size_t>(timestampText(text, r))));
@@ -483,12 +479,6 @@ int timestampText(char* text, const LogRecord& r) {
 void printInactivity(Console& con, int16_t c) {
   ScreenRow out{con};
   inactivityRow(out, c);
-}
-
-Text cleanName(const LogRecord& r) {
-  char name[8];
-  putCleanName(name, r);
-  return Text(TextView(name, sizeof name));
 }
 
 void putCleanName(char* at, const LogRecord& r) {
@@ -620,7 +610,7 @@ float timeSetError(const LogRecord& r) {
   return error;
 }
 
-void drawEntry(Console& con, Viewer& viewer, int64_t n) {
+void drawEntry(Console& con, LogViewer& viewer, int64_t n) {
   EntryWindow& w = viewer.window;
   if (n == w.firstIndex) {
     drawStartMarker(con, w);

@@ -13,10 +13,7 @@ namespace driftlog {
 
 // Draws entry n (firstIndex..lastIndex): places it with placeEntry and prints its text, leaving
 // the cursor behind the last character of its last row. An invisible entry prints nothing.
-void drawEntry(console::Console& con, Viewer& viewer, int64_t n);
-
-// The rows a record's entry takes: 0 (invisible), 1 or 2.
-int16_t entryHeight(const LogRecord& record);
+void drawEntry(console::Console& con, LogViewer& viewer, int64_t n);
 
 // Receives one row of an entry: its codes (code page 437), as the screen's cells would hold them.
 using RowSink = void (*)(void* context, console::TextView row);
@@ -35,9 +32,8 @@ inline constexpr int timestampLongest = 25;
 int timestampText(char* text, const LogRecord& record);
 // The second row of StartCool, StartWarm and Enabled entries.
 void printInactivity(console::Console& con, int16_t c);
-// The program name as 8 printable characters: "_" for control codes and behind a byte 0.
-console::Text cleanName(const LogRecord& record);
-// The same 8 characters at `at`.
+// The program name as 8 printable characters at `at`: "_" for control codes and behind a
+// byte 0.
 void putCleanName(char* at, const LogRecord& record);
 // The clock's error at a time set, in seconds, with the midnight rule applied.
 float timeSetError(const LogRecord& record);

@@ -27,7 +27,7 @@ int64_t clamp(const EntryWindow& w, int64_t x) {
 
 }  // namespace
 
-void drawPage(Console& con, Viewer& viewer) {
+void drawPage(Console& con, LogViewer& viewer) {
   EntryWindow& w = viewer.window;
   viewer.block.refresh();
   for (;;) {
@@ -39,29 +39,29 @@ void drawPage(Console& con, Viewer& viewer) {
       w.bottomEntry = w.current;
     }
     w.current = w.current + w.direction;
-    w.windowFull = 0;
-    w.logEndReached = 0;
+    w.windowFull = false;
+    w.logEndReached = false;
     if (w.direction == -1) {
-      if (w.row <= w.topRow) w.windowFull = 1;
+      if (w.row <= w.topRow) w.windowFull = true;
       if (w.current < w.firstIndex) {
-        w.logEndReached = 1;
+        w.logEndReached = true;
         w.current = w.firstIndex;
       }
     } else {
-      if (w.row >= w.bottomRow) w.windowFull = 1;
+      if (w.row >= w.bottomRow) w.windowFull = true;
       if (w.current > w.lastIndex) {
-        w.logEndReached = 1;
+        w.logEndReached = true;
         w.current = w.lastIndex;
       }
     }
-    if (w.windowFull == 1 || w.logEndReached == 1) return;
+    if (w.windowFull || w.logEndReached) return;
   }
 }
 
 namespace {
 
 // An upward page ends its anchor on row 23; a downward page starts its anchor on row 3.
-void buildUpward(Console& con, Viewer& viewer, int64_t anchor) {
+void buildUpward(Console& con, LogViewer& viewer, int64_t anchor) {
   EntryWindow& w = viewer.window;
   w.direction = -1;
   w.row = w.bottomRow + 3;
@@ -70,7 +70,7 @@ void buildUpward(Console& con, Viewer& viewer, int64_t anchor) {
   drawPage(con, viewer);
 }
 
-void buildDownward(Console& con, Viewer& viewer, int64_t anchor) {
+void buildDownward(Console& con, LogViewer& viewer, int64_t anchor) {
   EntryWindow& w = viewer.window;
   w.direction = 1;
   w.row = w.topRow - 1;
@@ -82,22 +82,22 @@ void buildDownward(Console& con, Viewer& viewer, int64_t anchor) {
 
 }  // namespace
 
-void showLastPage(Console& con, Viewer& viewer) {
+void showLastPage(Console& con, LogViewer& viewer) {
   console::clearWindow(con);
   buildUpward(con, viewer, viewer.window.lastIndex);
 }
 
-void showFirstPage(Console& con, Viewer& viewer) {
+void showFirstPage(Console& con, LogViewer& viewer) {
   console::clearWindow(con);
   buildDownward(con, viewer, viewer.window.firstIndex);
 }
 
-void pageUp(Console& con, Viewer& viewer) {
+void pageUp(Console& con, LogViewer& viewer) {
   console::clearWindow(con);
   buildUpward(con, viewer, viewer.window.topEntry);
 }
 
-void pageDown(Console& con, Viewer& viewer) {
+void pageDown(Console& con, LogViewer& viewer) {
   console::clearWindow(con);
   buildDownward(con, viewer, viewer.window.bottomEntry);
 }
@@ -106,7 +106,7 @@ namespace {
 
 // Up and Down move the anchor by one entry and keep the direction in which the previous page
 // was built: an upward page's bottom entry, a downward page's top entry.
-void stepBy(Console& con, Viewer& viewer, int step) {
+void stepBy(Console& con, LogViewer& viewer, int step) {
   const EntryWindow& w = viewer.window;
   console::clearWindow(con);
   if (w.direction == -1) {
@@ -118,11 +118,11 @@ void stepBy(Console& con, Viewer& viewer, int step) {
 
 }  // namespace
 
-void stepUp(Console& con, Viewer& viewer) {
+void stepUp(Console& con, LogViewer& viewer) {
   stepBy(con, viewer, -1);
 }
 
-void stepDown(Console& con, Viewer& viewer) {
+void stepDown(Console& con, LogViewer& viewer) {
   stepBy(con, viewer, 1);
 }
 

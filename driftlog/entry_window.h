@@ -24,12 +24,12 @@ struct EntryWindow {
   int previousHeight = 0;
   int64_t topEntry = 0;
   int64_t bottomEntry = 1;
-  int windowFull = 0;
-  int logEndReached = 0;
+  bool windowFull = false;
+  bool logEndReached = false;
 };
 
 // What the viewer owns for one run: the page state and the one record buffer.
-struct Viewer {
+struct LogViewer {
   EntryWindow window;
   LogRecord record;
   RecordBlock block;  // the records of the page being drawn
@@ -39,14 +39,14 @@ struct Viewer {
 void placeEntry(console::Console& con, EntryWindow& window, int16_t height);
 
 // Draws entries from `current` in `direction` until the page is complete.
-void drawPage(console::Console& con, Viewer& viewer);
+void drawPage(console::Console& con, LogViewer& viewer);
 
 // The navigation operations: each clears the window, sets the state and draws a whole page.
-void showLastPage(console::Console& con, Viewer& viewer);
-void showFirstPage(console::Console& con, Viewer& viewer);
-void pageUp(console::Console& con, Viewer& viewer);
-void pageDown(console::Console& con, Viewer& viewer);
-void stepUp(console::Console& con, Viewer& viewer);
-void stepDown(console::Console& con, Viewer& viewer);
+void showLastPage(console::Console& con, LogViewer& viewer);
+void showFirstPage(console::Console& con, LogViewer& viewer);
+void pageUp(console::Console& con, LogViewer& viewer);
+void pageDown(console::Console& con, LogViewer& viewer);
+void stepUp(console::Console& con, LogViewer& viewer);
+void stepDown(console::Console& con, LogViewer& viewer);
 
 }  // namespace driftlog

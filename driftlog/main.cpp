@@ -26,9 +26,8 @@ void missingLog(Console& con) {
   console::endProgram(con);
 }
 
-// Inlined, as in a run that never follows it has one caller.
+// Inlined, as in a run that never follows it has one caller. endProgram closes the log.
 [[noreturn, gnu::always_inline]] inline void exitViewer(Console& con) {
-  console::closeAllFiles(con);
   console::locate(con, 25, 1);
   // The line end on row 25 scrolls the page up one row and leaves the cursor on row 23.
   console::printLine(con, console::spaces(con, 79));
@@ -40,7 +39,7 @@ using namespace console::keys;
 // The navigation keys by scan code, compared in this order.
 struct KeyAction {
   console::Byte scanCode;
-  void (*operation)(Console&, Viewer&);
+  void (*operation)(Console&, LogViewer&);
 };
 constexpr KeyAction keyTable[] = {
     {pageUpKey.plain, pageUp},   {pageDownKey.plain, pageDown}, {upKey.plain, stepUp},
@@ -49,7 +48,7 @@ constexpr KeyAction keyTable[] = {
 };
 
 // Runs the navigation operation of an extended key's scan code; false when it has none.
-bool navigate(Console& con, Viewer& viewer, console::Byte scanCode) {
+bool navigate(Console& con, LogViewer& viewer, console::Byte scanCode) {
   for (const KeyAction& action : keyTable) {
     if (action.scanCode == scanCode) {
       action.operation(con, viewer);
@@ -64,7 +63,7 @@ bool navigate(Console& con, Viewer& viewer, console::Byte scanCode) {
 // new end when the end-of-file marker is on the page, as it is after start-up; otherwise the
 // page stays until a key moves it. A shorter log keeps the page while its entries are all
 // still there, and shows the last page once they are not. True when the page was drawn again.
-bool followLog(Console& con, Viewer& viewer) {
+bool followLog(Console& con, LogViewer& viewer) {
   EntryWindow& w = viewer.window;
   const int64_t count = console::fileLength(con, 1) / recordLength;
   if (count == w.recordCount) return false;
@@ -90,7 +89,7 @@ template <bool follow>
   // The log must still exist: the viewer never creates it.
   console::openRecordFile(con, logFileName, 1, recordLength, console::RecordOpen::MustExist);
 
-  Viewer viewer;
+  LogViewer viewer;
   EntryWindow& w = viewer.window;
   w.recordCount = console::fileLength(con, 1) / recordLength;
   w.firstIndex = 0;

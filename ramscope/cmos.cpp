@@ -64,7 +64,7 @@ void probeCmos(Console& con, PortBus& bus, CmosRam& ram, int first, int last, bo
 }
 
 void seedFromTime(Console& con) {
-  const console::Text time = console::timeText(con);
+  const console::Text time = console::timeOfDayText(con);
   const console::Text seconds = console::rightText(con, time, 2);
   console::seedRandom(con, console::textToNumber(seconds));
 }

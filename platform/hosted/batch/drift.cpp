@@ -8,6 +8,7 @@
 
 #include <boost/math/distributions/students_t.hpp>
 
+#include "console/field_writer.h"
 #include "console/screen.h"
 #include "driftlog/entry.h"
 #include "platform/hosted/text/cp437.h"
@@ -237,7 +238,7 @@ std::string programText(const LogRecord& r) {
   return utf8Of(codes);
 }
 
-char* putNumber(char* out, console::Console& scratch, console::Value value) {
+char* putNumber(char* out, console::Console&, console::Value value) {
   if (value.kind == console::Value::Kind::Int16 || value.kind == console::Value::Kind::Int32) {
     const console::Text text = value.kind == console::Value::Kind::Int16
                                    ? console::decimalText(static_cast<int16_t>(value.integer))
@@ -246,12 +247,12 @@ char* putNumber(char* out, console::Console& scratch, console::Value value) {
       *out++ = static_cast<char>(text[i]);
     return out;
   }
-  console::resetPrintWindow(scratch);
-  console::printTemplate(scratch, wideField, std::span<const console::Value>(&value, 1));
-  const int end = console::cellIndex(scratch.row, scratch.column);
-  for (int i = 0; i < end; ++i) {
-    const console::Byte code = scratch.cells[static_cast<size_t>(i)].code;
-    if (code != ' ') *out++ = static_cast<char>(code);
+  // The field's characters as the console's template writer makes them, with no console.
+  static constexpr console::Template wide{wideField};
+  char text[console::templates::numberTextLongest];
+  const int length = console::templates::numberText(text, wide.parts.field[0].number, value);
+  for (int i = 0; i < length; ++i) {
+    if (text[i] != ' ') *out++ = text[i];
   }
   return out;
 }

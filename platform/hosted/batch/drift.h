@@ -58,7 +58,8 @@ const char* setCodeName(int16_t valueC);
 std::string programText(const driftlog::LogRecord& record);
 
 // A number as the entries show it, with two decimals (an integer without), but with no padding,
-// "+" or "%": formatted by the console on `scratch`, so the digits are the screen's.
+// "+" or "%": formatted by the console's template writer, so the digits are the screen's
+// (`scratch` is no longer drawn on).
 std::string numberText(console::Console& scratch, console::Value value);
 // The same written at `out` (room for 32 bytes); returns the end of it.
 char* putNumber(char* out, console::Console& scratch, console::Value value);

@@ -153,7 +153,7 @@ TEST(TimeText, RoundsTheHundredthsAndCarries) {
   for (const Case& c : cases) {
     TestPlatform tp;
     tp.time = c.time;
-    EXPECT_EQ(console::timeText(tp.con), std::string_view(c.text)) << c.time;
+    EXPECT_EQ(console::timeOfDayText(tp.con), std::string_view(c.text)) << c.time;
   }
 }
 

@@ -41,7 +41,7 @@ Drawn drawRecord(const std::string& description) {
   testing_support::coverScreen(tp.con);
   console::openRecordFile(tp.con, "driftfix.log", 1, 27, console::RecordOpen::MustExist);
   console::setPrintWindow(tp.con, 3, 23);
-  driftlog::Viewer viewer;
+  driftlog::LogViewer viewer;
   driftlog::EntryWindow& w = viewer.window;
   w.recordCount = 1;
   w.lastIndex = 2;
@@ -236,6 +236,15 @@ TEST(EntryInvisible, StartupOfAnotherVariantTakesNoRow) {
   }
 }
 
+// The rows that a record's entry takes (0, 1 or 2): the rows entryText gives for it.
+int entryHeight(const driftlog::LogRecord& r) {
+  TestPlatform tp;
+  int rows = 0;
+  driftlog::entryText(
+      tp.con, r, [](void* count, console::TextView) { ++*static_cast<int*>(count); }, &rows);
+  return rows;
+}
+
 TEST(EntryHeight, ByKindAndVariant) {
   driftlog::LogRecord r;
   struct {
@@ -245,7 +254,7 @@ TEST(EntryHeight, ByKindAndVariant) {
   for (auto c : cases) {
     r.kind = static_cast<console::Byte>(c.kind);
     r.valueB = static_cast<int16_t>(c.valueB);
-    EXPECT_EQ(driftlog::entryHeight(r), c.height) << c.kind << " " << c.valueB;
+    EXPECT_EQ(entryHeight(r), c.height) << c.kind << " " << c.valueB;
   }
 }
 
@@ -322,6 +331,13 @@ TEST(TimeSetError, QuotientRoundedOnceToSingle) {
   }
 }
 
+// The program name as putCleanName writes it.
+console::Text cleanName(const driftlog::LogRecord& r) {
+  char name[8];
+  driftlog::putCleanName(name, r);
+  return console::Text(console::TextView(name, sizeof name));
+}
+
 TEST(CleanName, AlwaysEightPrintableCharacters) {
   driftlog::LogRecord r;
   const std::string name =
@@ -329,14 +345,14 @@ TEST(CleanName, AlwaysEightPrintableCharacters) {
       "DEFGH";
   for (size_t i = 0; i < 8; ++i)
     r.programName[i] = static_cast<console::Byte>(name[i]);
-  EXPECT_EQ(driftlog::cleanName(r), console::TextView("AB_DEFGH"));
+  EXPECT_EQ(cleanName(r), console::TextView("AB_DEFGH"));
   r.programName = {'C', 'L', 'O', 'C', 'K', 0, 0, 0};
-  EXPECT_EQ(driftlog::cleanName(r), console::TextView("CLOCK___"));
+  EXPECT_EQ(cleanName(r), console::TextView("CLOCK___"));
   r.programName = {0, 'A', 'B', 'C', 'D', 'E', 'F', 'G'};
-  EXPECT_EQ(driftlog::cleanName(r), console::TextView("________"));
+  EXPECT_EQ(cleanName(r), console::TextView("________"));
   for (int c = 0; c < 256; ++c) {
     r.programName = {static_cast<console::Byte>(c), 'x', 0, 0, 0, 0, 0, 0};
-    const console::Text clean = driftlog::cleanName(r);
+    const console::Text clean = cleanName(r);
     ASSERT_EQ(clean.length(), 8);
     EXPECT_EQ(clean[0], c == 0 ? '_' : c < 32 ? '_' : c);
     EXPECT_EQ(clean[1], c == 0 ? '_' : 'x');
