@@ -182,59 +182,9 @@ std::string timeText(int64_t time, char separator, bool seconds, bool hundredths
   return std::string(text, out);
 }
 
-Kind kindOf(const LogRecord& r) {
-  using driftlog::RecordKind;
-  switch (r.kind) {
-    case static_cast<console::Byte>(RecordKind::Startup):
-      switch (r.valueB) {
-        case static_cast<int16_t>(driftlog::StartupVariant::InitCorrections):
-          return Kind::InitCorrections;
-        case static_cast<int16_t>(driftlog::StartupVariant::StartCool):
-          return Kind::StartCool;
-        case static_cast<int16_t>(driftlog::StartupVariant::StartWarm):
-          return Kind::StartWarm;
-        default:
-          return Kind::Startup;
-      }
-    case static_cast<console::Byte>(RecordKind::TimeSet):
-      return Kind::TimeSet;
-    case static_cast<console::Byte>(RecordKind::DateSet):
-      return Kind::DateSet;
-    case static_cast<console::Byte>(RecordKind::CmosNormalize):
-      return Kind::CmosNormalize;
-    case static_cast<console::Byte>(RecordKind::Killed):
-      return Kind::Killed;
-    case static_cast<console::Byte>(RecordKind::Disabled):
-      return Kind::Disabled;
-    case static_cast<console::Byte>(RecordKind::Enabled):
-      return Kind::Enabled;
-    default:
-      return Kind::Unknown;
-  }
-}
-
-const char* kindName(Kind kind) {
-  static constexpr const char* names[kindCount] = {
-      "init-corrections", "start-cool", "start-warm", "startup", "time-set", "date-set",
-      "cmos-normalize",   "killed",     "disabled",   "enabled", "unknown"};
-  return names[static_cast<int>(kind)];
-}
-
-const char* setCodeName(int16_t valueC) {
-  static constexpr const char* names[] = {"learning-disabled", "first-time-set",
-                                          "td-in-effect",      "adjustment-too-large",
-                                          "windows-enhanced",  "first-set-after-windows"};
-  if (valueC >= -6 && valueC <= -1) return names[-valueC - 1];
-  return nullptr;
-}
-
 std::string programText(const LogRecord& r) {
-  std::string codes;
-  for (console::Byte c : r.programName) {
-    if (c == 0) break;
-    codes.push_back(static_cast<char>(c < 32 ? '_' : c));
-  }
-  return utf8Of(codes);
+  char codes[8];
+  return utf8Of(std::string_view(codes, static_cast<size_t>(driftlog::putNameCodes(codes, r))));
 }
 
 char* putNumber(char* out, console::Console& scratch, console::Value value) {
@@ -386,7 +336,7 @@ DriftAccount::~DriftAccount() {
 
 void DriftAccount::add(int64_t number, const LogRecord& r) {
   ++records;
-  const Kind kind = kindOf(r);
+  const driftlog::EntryKind kind = driftlog::entryKindOf(r);
   ++byKind[static_cast<int>(kind)];
   const std::optional<int64_t> time = timeOf(r);
   const auto spoil = [&](Reason why) {
@@ -404,29 +354,29 @@ void DriftAccount::add(int64_t number, const LogRecord& r) {
     if (!latestTime || *time > *latestTime) latestTime = time;
   }
   // A time set that goes back is judged by addTimeSet: backward, or gone back past a record.
-  if (wentBack && kind != Kind::TimeSet) spoil(Reason::TimeBack);
+  if (wentBack && kind != driftlog::EntryKind::TimeSet) spoil(Reason::TimeBack);
   switch (kind) {
-    case Kind::InitCorrections:
+    case driftlog::EntryKind::InitCorrections:
       if (time) {
         setCorrections(number, time, console::Value::singleValue(driftlog::quotient100(r.valueA)),
                        console::Value::doubleValue(driftlog::quotient100(r.longValue)));
       }
       break;
-    case Kind::TimeSet:
+    case driftlog::EntryKind::TimeSet:
       addTimeSet(number, r, time, wentBack);
       break;
-    case Kind::DateSet:
+    case driftlog::EntryKind::DateSet:
       spoil(Reason::DateSet);
       if (time) dateSetMarks.add(Span{*time, *time, number, 0}, static_cast<double>(*time));
       break;
-    case Kind::Killed:
+    case driftlog::EntryKind::Killed:
       ++kills;
       if (time) {
         lastKill = time;
         killMarks.add(Span{*time, *time, number, 0}, static_cast<double>(*time));
       }
       break;
-    case Kind::Disabled:
+    case driftlog::EntryKind::Disabled:
       spoil(Reason::Disabled);
       if (!disabledOpen) {
         disabledOpen = true;
@@ -435,13 +385,13 @@ void DriftAccount::add(int64_t number, const LogRecord& r) {
         disabledRecord_ = number;
       }
       break;
-    case Kind::Unknown:
+    case driftlog::EntryKind::Unknown:
       spoil(Reason::Unknown);
       break;
     default:
       break;
   }
-  if (kind == Kind::StartCool || kind == Kind::StartWarm || kind == Kind::Enabled) {
+  if (driftlog::hasInactivity(kind)) {
     if (r.valueC < 0) {
       ++oddInactivity;
     } else {
@@ -451,7 +401,7 @@ void DriftAccount::add(int64_t number, const LogRecord& r) {
       if (inactivityRecords == 1 || hours > longestInactivity) longestInactivity = hours;
     }
   }
-  if (kind == Kind::Enabled && disabledOpen) {
+  if (kind == driftlog::EntryKind::Enabled && disabledOpen) {
     disabledOpen = false;
     if (disabledSince && time && *time >= *disabledSince) {
       disabledHundredths += *time - *disabledSince;
@@ -470,7 +420,7 @@ void DriftAccount::skip(const LogRecord& r) {
 void DriftAccount::addTimeSet(int64_t number, const LogRecord& r, std::optional<int64_t> time,
                               bool wentBack) {
   ++timeSets;
-  const bool coded = setCodeName(r.valueC) != nullptr;
+  const bool coded = driftlog::setCodeName(r.valueC) != nullptr;
   ++byCode[coded ? -r.valueC : 0];
   // Sets by one program follow each other: its count is looked up once while it repeats.
   if (lastCount_ == nullptr || r.programName != lastProgramName_) {
@@ -523,7 +473,7 @@ void DriftAccount::addTimeSet(int64_t number, const LogRecord& r, std::optional<
       interval.reason = Reason::Backward;
     } else if (wentBack) {
       interval.reason = Reason::TimeBack;
-    } else if (coded && r.valueC != -1) {
+    } else if (coded && r.valueC != static_cast<int16_t>(driftlog::TimeSetCode::LearningDisabled)) {
       interval.reason = Reason::Coded;
     } else if (length < hundredthsPerHour) {
       interval.reason = Reason::Short;

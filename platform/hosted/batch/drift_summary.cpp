@@ -224,9 +224,10 @@ std::vector<std::string> summaryLines(DriftAccount& a) {
                                           " (no time of day, or no code or percentage)"));
   if (a.records > 0) lines.push_back(named("Records by kind", ""));
   std::vector<std::pair<std::string, int64_t>> kinds;
-  for (int k = 0; k < kindCount; ++k) {
+  for (int k = 0; k < driftlog::entryKindCount; ++k) {
     if (a.byKind[static_cast<size_t>(k)] > 0)
-      kinds.emplace_back(kindName(static_cast<Kind>(k)), a.byKind[static_cast<size_t>(k)]);
+      kinds.emplace_back(driftlog::entryKindName(static_cast<driftlog::EntryKind>(k)),
+                         a.byKind[static_cast<size_t>(k)]);
   }
   addList(lines, kinds);
 
@@ -253,7 +254,8 @@ std::vector<std::string> summaryLines(DriftAccount& a) {
     if (a.byCode[0] > 0) codes.emplace_back("percentage", a.byCode[0]);
     for (int c = 1; c <= 6; ++c) {
       if (a.byCode[static_cast<size_t>(c)] > 0)
-        codes.emplace_back(setCodeName(static_cast<int16_t>(-c)), a.byCode[static_cast<size_t>(c)]);
+        codes.emplace_back(driftlog::setCodeName(static_cast<int16_t>(-c)),
+                           a.byCode[static_cast<size_t>(c)]);
     }
     lines.push_back(named("Sets by code", ""));
     addList(lines, codes);
