@@ -8,6 +8,7 @@
 
 #include <boost/math/distributions/students_t.hpp>
 
+#include "console/calendar.h"
 #include "console/screen.h"
 #include "driftlog/entry.h"
 #include "platform/hosted/terminal/cp437.h"
@@ -21,48 +22,12 @@ namespace {
 constexpr int64_t hundredthsPerDay = 8640000;
 constexpr int64_t hundredthsPerHour = 360000;
 
-bool isLeap(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
+using console::calendar::floorDivide;
 
-int daysInMonth(int year, int month) {
-  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeap(year) ? 29 : days[month - 1];
-}
-
-// Days from 0001-01-01 to the date, in the Gregorian calendar carried back.
+// Days from 0001-01-01 to the date.
 int64_t dayNumber(int year, int month, int day) {
-  const int y = month <= 2 ? year - 1 : year;
-  const int era = y / 400;
-  const int yearOfEra = y - era * 400;
-  const int shifted = (month + 9) % 12;  // March is 0
-  const int dayOfYear = (153 * shifted + 2) / 5 + day - 1;
-  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  // 306 days from 0000-03-01 to 0001-01-01.
-  return int64_t{era} * 146097 + dayOfEra - 306;
-}
-
-struct Date {
-  int year, month, day;
-};
-
-Date dateOf(int64_t dayNumberValue) {
-  const int64_t z = dayNumberValue + 306;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t dayOfEra = z - era * 146097;
-  const int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const int64_t shifted = (5 * dayOfYear + 2) / 153;
-  const int day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
-  const int month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
-  const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
-  return {year, month, day};
-}
-
-int64_t floorDiv(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+  return console::calendar::daysFromCivil(year, month, day) -
+         console::calendar::daysFromCivil(1, 1, 1);
 }
 
 int64_t timeOfMark(const SetMark& m) {
@@ -87,8 +52,9 @@ double plotted(console::Value v) {
 
 std::optional<int64_t> timeOf(const LogRecord& r) {
   if (r.year < 1 || r.year > 9999 || r.month < 1 || r.month > 12 || r.day < 1 ||
-      r.day > daysInMonth(r.year, r.month) || r.hour < 0 || r.hour > 23 || r.minute < 0 ||
-      r.minute > 59 || r.second < 0 || r.second > 59 || r.hundredths < 0 || r.hundredths > 99) {
+      r.day > console::calendar::daysInMonth(r.year, r.month) || r.hour < 0 || r.hour > 23 ||
+      r.minute < 0 || r.minute > 59 || r.second < 0 || r.second > 59 || r.hundredths < 0 ||
+      r.hundredths > 99) {
     return std::nullopt;
   }
   return dayNumber(r.year, r.month, r.day) * hundredthsPerDay + r.hour * hundredthsPerHour +
@@ -149,8 +115,9 @@ std::optional<int64_t> parseTime(std::string_view text) {
 }
 
 std::string timeText(int64_t time, char separator, bool seconds, bool hundredths) {
-  const int64_t dayIndex = floorDiv(time, hundredthsPerDay);
-  const Date d = dateOf(dayIndex);
+  const int64_t dayIndex = floorDivide(time, hundredthsPerDay);
+  const console::calendar::Date d =
+      console::calendar::civilFromDays(dayIndex + console::calendar::daysFromCivil(1, 1, 1));
   const int64_t inDay = time - dayIndex * hundredthsPerDay;
   // Written digit by digit: the interval CSV writes two of these a row.
   char text[32];
@@ -242,7 +209,7 @@ void Thinned<Mark>::add(const Mark& mark, double value) {
 
 template <class Mark>
 void Thinned<Mark>::addToBucket(const Slot& slot) {
-  const int64_t key = floorDiv(timeOfMark(slot.mark) - origin_, width_);
+  const int64_t key = floorDivide(timeOfMark(slot.mark) - origin_, width_);
   Bucket fresh;
   fresh.low = fresh.high = slot;
   const auto [at, isNew] = buckets_.try_emplace(key, fresh);
@@ -269,7 +236,7 @@ void Thinned<Mark>::widen() {
   width_ *= 2;
   std::map<int64_t, Bucket> wider;
   for (const auto& [key, b] : buckets_) {
-    const auto [at, isNew] = wider.try_emplace(floorDiv(key, 2), b);
+    const auto [at, isNew] = wider.try_emplace(floorDivide(key, 2), b);
     if (isNew) continue;
     Bucket& w = at->second;
     if (b.low.value < w.low.value) w.low = b.low;
