@@ -246,6 +246,13 @@ struct DriftAccount {
   std::optional<float> lowPercentError, highPercentError;
 
  private:
+  // The first record since lastSet_ that spoils an interval gives it its reason.
+  void spoil(Reason why);
+  // Counts a record's time stamp (empty: a bad one); true when it goes back before the last.
+  bool addTime(std::optional<int64_t> time);
+  void addInactivity(int16_t valueC);
+  // An enabled record after a disabled one, at `time`: the spell ends.
+  void endDisabledSpell(std::optional<int64_t> time);
   void addTimeSet(int64_t number, const driftlog::LogRecord& r, std::optional<int64_t> time,
                   bool wentBack);
   void setCorrections(int64_t number, std::optional<int64_t> time, console::Value warmValue,

@@ -41,25 +41,30 @@ DriftAccount::~DriftAccount() {
   if (store_ != nullptr) std::fclose(store_);
 }
 
+void DriftAccount::spoil(Reason why) {
+  if (lastSet_ && blocker_ == Reason::Used) blocker_ = why;
+}
+
+bool DriftAccount::addTime(std::optional<int64_t> time) {
+  if (!time) {
+    ++badTimes;
+    spoil(Reason::BadTime);
+    return false;
+  }
+  const bool wentBack = lastTime && *time < *lastTime;
+  if (wentBack) ++backwards;
+  lastTime = time;
+  if (!earliest || *time < *earliest) earliest = time;
+  if (!latestTime || *time > *latestTime) latestTime = time;
+  return wentBack;
+}
+
 void DriftAccount::add(int64_t number, const LogRecord& r) {
   ++records;
   const driftlog::EntryKind kind = driftlog::entryKindOf(r);
   ++byKind[static_cast<int>(kind)];
   const std::optional<int64_t> time = timeOf(r);
-  const auto spoil = [&](Reason why) {
-    if (lastSet_ && blocker_ == Reason::Used) blocker_ = why;
-  };
-  bool wentBack = false;
-  if (!time) {
-    ++badTimes;
-    spoil(Reason::BadTime);
-  } else {
-    wentBack = lastTime && *time < *lastTime;
-    if (wentBack) ++backwards;
-    lastTime = time;
-    if (!earliest || *time < *earliest) earliest = time;
-    if (!latestTime || *time > *latestTime) latestTime = time;
-  }
+  const bool wentBack = addTime(time);
   // A time set that goes back is judged by addTimeSet: backward, or gone back past a record.
   if (wentBack && kind != driftlog::EntryKind::TimeSet) spoil(Reason::TimeBack);
   switch (kind) {
@@ -98,30 +103,33 @@ void DriftAccount::add(int64_t number, const LogRecord& r) {
     default:
       break;
   }
-  if (driftlog::hasInactivity(kind)) {
-    if (r.valueC < 0) {
-      ++oddInactivity;
-    } else {
-      const float hours = driftlog::inactivityHours(r.valueC);
-      ++inactivityRecords;
-      inactiveHours += static_cast<double>(hours);
-      if (inactivityRecords == 1 || hours > longestInactivity) longestInactivity = hours;
-    }
+  if (driftlog::hasInactivity(kind)) addInactivity(r.valueC);
+  if (kind == driftlog::EntryKind::Enabled && disabledOpen) endDisabledSpell(time);
+}
+
+void DriftAccount::addInactivity(int16_t valueC) {
+  if (valueC < 0) {
+    ++oddInactivity;
+    return;
   }
-  if (kind == driftlog::EntryKind::Enabled && disabledOpen) {
-    disabledOpen = false;
-    if (disabledSince && time && *time >= *disabledSince) {
-      disabledHundredths += *time - *disabledSince;
-      disabledMarks.add(Span{*disabledSince, *time, disabledRecord_, 0},
-                        static_cast<double>(*time - *disabledSince));
-    }
-    disabledSince.reset();
+  const float hours = driftlog::inactivityHours(valueC);
+  ++inactivityRecords;
+  inactiveHours += static_cast<double>(hours);
+  if (inactivityRecords == 1 || hours > longestInactivity) longestInactivity = hours;
+}
+
+void DriftAccount::endDisabledSpell(std::optional<int64_t> time) {
+  disabledOpen = false;
+  if (disabledSince && time && *time >= *disabledSince) {
+    disabledHundredths += *time - *disabledSince;
+    disabledMarks.add(Span{*disabledSince, *time, disabledRecord_, 0},
+                      static_cast<double>(*time - *disabledSince));
   }
+  disabledSince.reset();
 }
 
 void DriftAccount::skip(const LogRecord& r) {
-  if (lastSet_ && blocker_ == Reason::Used)
-    blocker_ = timeOf(r) ? Reason::TimeBack : Reason::BadTime;
+  spoil(timeOf(r) ? Reason::TimeBack : Reason::BadTime);
 }
 
 void DriftAccount::addTimeSet(int64_t number, const LogRecord& r, std::optional<int64_t> time,
@@ -150,7 +158,7 @@ void DriftAccount::addTimeSet(int64_t number, const LogRecord& r, std::optional<
                     (coded || (r.valueC >= 0 && r.valueC <= 100));
   if (!real) {
     ++badSets;
-    if (lastSet_ && blocker_ == Reason::Used) blocker_ = Reason::BadSet;
+    spoil(Reason::BadSet);
     return;
   }
   const float error = driftlog::timeSetError(r);
