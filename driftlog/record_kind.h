@@ -59,31 +59,22 @@ constexpr EntryKind entryKindOf(const LogRecord& r) {
   }
 }
 
-// The kind byte that makes a record of `kind` (Unknown: any byte past the listed ones, here the
-// first of them).
+// The kind byte that makes a record of each entry kind, by EntryKind (Unknown: any byte past
+// the listed ones, here the first of them).
+inline constexpr RecordKind recordKinds[entryKindCount] = {
+    RecordKind::Startup,
+    RecordKind::Startup,
+    RecordKind::Startup,
+    RecordKind::Startup,
+    RecordKind::TimeSet,
+    RecordKind::DateSet,
+    RecordKind::CmosNormalize,
+    RecordKind::Killed,
+    RecordKind::Disabled,
+    RecordKind::Enabled,
+    static_cast<RecordKind>(static_cast<int>(RecordKind::Enabled) + 1)};
 constexpr RecordKind recordKindOf(EntryKind kind) {
-  switch (kind) {
-    case EntryKind::InitCorrections:
-    case EntryKind::StartCool:
-    case EntryKind::StartWarm:
-    case EntryKind::Startup:
-      return RecordKind::Startup;
-    case EntryKind::TimeSet:
-      return RecordKind::TimeSet;
-    case EntryKind::DateSet:
-      return RecordKind::DateSet;
-    case EntryKind::CmosNormalize:
-      return RecordKind::CmosNormalize;
-    case EntryKind::Killed:
-      return RecordKind::Killed;
-    case EntryKind::Disabled:
-      return RecordKind::Disabled;
-    case EntryKind::Enabled:
-      return RecordKind::Enabled;
-    case EntryKind::Unknown:
-      break;
-  }
-  return static_cast<RecordKind>(static_cast<int>(RecordKind::Enabled) + 1);
+  return recordKinds[static_cast<int>(kind)];
 }
 
 // Whether `kind` is one of the start-up variants, which a record's valueB selects.
@@ -97,6 +88,20 @@ constexpr StartupVariant startupVariantOf(EntryKind kind) {
          : kind == EntryKind::StartCool     ? StartupVariant::StartCool
                                             : StartupVariant::StartWarm;
 }
+
+// A record made as recordKindOf and startupVariantOf say is of its entry kind again.
+static_assert([] {
+  for (int k = 0; k < entryKindCount; ++k) {
+    const auto kind = static_cast<EntryKind>(k);
+    LogRecord r;
+    r.kind = static_cast<console::Byte>(recordKindOf(kind));
+    r.valueB = kind == EntryKind::Startup ? int16_t{3}
+               : isStartupVariant(kind)   ? static_cast<int16_t>(startupVariantOf(kind))
+                                          : int16_t{0};
+    if (entryKindOf(r) != kind) return false;
+  }
+  return true;
+}());
 
 // Each entry kind's name in the batch modes' output, by EntryKind.
 inline constexpr const char* entryKindNames[entryKindCount] = {
