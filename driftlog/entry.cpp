@@ -40,7 +40,7 @@ constexpr TextView disabledText = " All Driftfix functions disabled.";
 constexpr TextView enabledText = " All Driftfix functions enabled.";
 
 // The "Corrections unchanged." message of each time-set code, by setCodeIndex.
-constexpr TextView unchangedMessages[setCodeCount] = {
+constexpr TextView unchangedMessages[] = {
     "Learning is disabled. Corrections unchanged.",
     "First time set. Corrections unchanged.",
     "Driftfix /TD in effect. Corrections unchanged.",
@@ -48,6 +48,7 @@ constexpr TextView unchangedMessages[setCodeCount] = {
     "Windows\xF8 in 386 Enhanced mode. Corrections unchanged.",
     "First set after Windows\xF8 set. Corrections unchanged.",
 };
+static_assert(sizeof unchangedMessages / sizeof unchangedMessages[0] == setCodeCount);
 static_assert(setCodeIndex(static_cast<int16_t>(TimeSetCode::LearningDisabled)) == 0 &&
               setCodeIndex(static_cast<int16_t>(TimeSetCode::FirstSetAfterWindows)) == 5);
 
@@ -339,7 +340,7 @@ struct EntryLayout {
 };
 
 // By EntryKind.
-constexpr EntryLayout entryLayouts[entryKindCount] = {
+constexpr EntryLayout entryLayouts[] = {
     {1, {Row::InitCorrections}},                   // InitCorrections
     {2, {Row::StartCool, Row::Inactivity}},        // StartCool
     {2, {Row::StartWarm, Row::Inactivity}},        // StartWarm
@@ -352,6 +353,7 @@ constexpr EntryLayout entryLayouts[entryKindCount] = {
     {2, {Row::Enabled, Row::Inactivity}},          // Enabled
     {1, {Row::Timestamp}},                         // Unknown: its time stamp only
 };
+static_assert(sizeof entryLayouts / sizeof entryLayouts[0] == entryKindCount);
 // The kinds with inactivity show it in their second row.
 static_assert([] {
   for (int k = 0; k < entryKindCount; ++k) {

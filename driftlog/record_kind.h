@@ -61,7 +61,7 @@ constexpr EntryKind entryKindOf(const LogRecord& r) {
 
 // The kind byte that makes a record of each entry kind, by EntryKind (Unknown: any byte past
 // the listed ones, here the first of them).
-inline constexpr RecordKind recordKinds[entryKindCount] = {
+inline constexpr RecordKind recordKinds[] = {
     RecordKind::Startup,
     RecordKind::Startup,
     RecordKind::Startup,
@@ -73,6 +73,7 @@ inline constexpr RecordKind recordKinds[entryKindCount] = {
     RecordKind::Disabled,
     RecordKind::Enabled,
     static_cast<RecordKind>(static_cast<int>(RecordKind::Enabled) + 1)};
+static_assert(sizeof recordKinds / sizeof recordKinds[0] == entryKindCount);
 constexpr RecordKind recordKindOf(EntryKind kind) {
   return recordKinds[static_cast<int>(kind)];
 }
@@ -104,9 +105,10 @@ static_assert([] {
 }());
 
 // Each entry kind's name in the batch modes' output, by EntryKind.
-inline constexpr const char* entryKindNames[entryKindCount] = {
+inline constexpr const char* entryKindNames[] = {
     "init-corrections", "start-cool", "start-warm", "startup", "time-set", "date-set",
     "cmos-normalize",   "killed",     "disabled",   "enabled", "unknown"};
+static_assert(sizeof entryKindNames / sizeof entryKindNames[0] == entryKindCount);
 constexpr const char* entryKindName(EntryKind kind) {
   return entryKindNames[static_cast<int>(kind)];
 }
@@ -140,11 +142,13 @@ constexpr bool isSetCode(int16_t valueC) {
 constexpr int setCodeIndex(int16_t valueC) {
   return static_cast<int16_t>(TimeSetCode::LearningDisabled) - valueC;
 }
-inline constexpr int setCodeCount = 6;
+inline constexpr int setCodeCount =
+    setCodeIndex(static_cast<int16_t>(TimeSetCode::FirstSetAfterWindows)) + 1;
 // Each code's name in the batch modes' output, by setCodeIndex.
-inline constexpr const char* setCodeNames[setCodeCount] = {
-    "learning-disabled",    "first-time-set",   "td-in-effect",
-    "adjustment-too-large", "windows-enhanced", "first-set-after-windows"};
+inline constexpr const char* setCodeNames[] = {"learning-disabled", "first-time-set",
+                                               "td-in-effect",      "adjustment-too-large",
+                                               "windows-enhanced",  "first-set-after-windows"};
+static_assert(sizeof setCodeNames / sizeof setCodeNames[0] == setCodeCount);
 // The name of a time set's code, or nullptr for a percentage.
 constexpr const char* setCodeName(int16_t valueC) {
   return isSetCode(valueC) ? setCodeNames[setCodeIndex(valueC)] : nullptr;

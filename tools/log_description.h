@@ -177,11 +177,12 @@ inline uint8_t byteValue(const std::string& text, const std::string& what) {
 
 // The entry kinds a line names (a start-up variant's name gives its b= too), by EntryKind;
 // Unknown has no name, a line gives its byte as kind=N.
-inline constexpr std::string_view kindNames[driftlog::entryKindCount - 1] = {
+inline constexpr std::string_view kindNames[] = {
     "init",    "cool",      "warm",   "startup",  "timeset",
     "dateset", "normalize", "killed", "disabled", "enabled",
 };
-static_assert(static_cast<int>(driftlog::EntryKind::Unknown) == driftlog::entryKindCount - 1);
+static_assert(std::size(kindNames) == driftlog::entryKindCount - 1 &&
+              static_cast<int>(driftlog::EntryKind::Unknown) == driftlog::entryKindCount - 1);
 
 // Splits `text` at each `separator`.
 inline std::vector<std::string> parts(const std::string& text, char separator) {
