@@ -1,7 +1,5 @@
 #include "driftlog/entry.h"
 
-#include <bit>
-
 #include "console/digits.h"
 #include "console/field_writer.h"
 #include "console/format.h"
@@ -41,19 +39,18 @@ constexpr TextView killedText = " Killed.";
 constexpr TextView disabledText = " All Driftfix functions disabled.";
 constexpr TextView enabledText = " All Driftfix functions enabled.";
 
-// The "Corrections unchanged." message of each time-set code.
-struct UnchangedMessage {
-  TimeSetCode code;
-  TextView text;
+// The "Corrections unchanged." message of each time-set code, by setCodeIndex.
+constexpr TextView unchangedMessages[] = {
+    "Learning is disabled. Corrections unchanged.",
+    "First time set. Corrections unchanged.",
+    "Driftfix /TD in effect. Corrections unchanged.",
+    "Adjustment too large. Corrections unchanged.",
+    "Windows\xF8 in 386 Enhanced mode. Corrections unchanged.",
+    "First set after Windows\xF8 set. Corrections unchanged.",
 };
-constexpr UnchangedMessage unchangedMessages[] = {
-    {TimeSetCode::LearningDisabled, "Learning is disabled. Corrections unchanged."},
-    {TimeSetCode::FirstTimeSet, "First time set. Corrections unchanged."},
-    {TimeSetCode::TdInEffect, "Driftfix /TD in effect. Corrections unchanged."},
-    {TimeSetCode::AdjustmentTooLarge, "Adjustment too large. Corrections unchanged."},
-    {TimeSetCode::WindowsEnhanced, "Windows\xF8 in 386 Enhanced mode. Corrections unchanged."},
-    {TimeSetCode::FirstSetAfterWindows, "First set after Windows\xF8 set. Corrections unchanged."},
-};
+static_assert(sizeof unchangedMessages / sizeof unchangedMessages[0] == setCodeCount);
+static_assert(setCodeIndex(static_cast<int16_t>(TimeSetCode::LearningDisabled)) == 0 &&
+              setCodeIndex(static_cast<int16_t>(TimeSetCode::FirstSetAfterWindows)) == 5);
 
 static_assert(continuationIndent.size() == 23 && startedText.size() == 36 &&
               startedVersionTemplate.text.size() == 36);
@@ -170,10 +167,6 @@ class RowStart {
   int length_;
 };
 
-bool isKind(const LogRecord& r, RecordKind kind) {
-  return r.kind == static_cast<Byte>(kind);
-}
-
 // The rows of the record entries.
 enum class Row : uint8_t {
   InitCorrections,
@@ -192,7 +185,7 @@ enum class Row : uint8_t {
 
 template <class Out>
 void startedHead(Out& out, const LogRecord& r) {
-  if (r.valueA > 200 || r.valueA < -200) {
+  if (showsVersion(r)) {
     out.stamp(r);
     out.fields(startedVersionTemplate, correctionValue(r.valueA));
   } else {
@@ -230,11 +223,9 @@ void timeSetFirstRow(Out& out, const LogRecord& r) {
 template <class Out>
 void timeSetSecondRow(Out& out, const LogRecord& r) {
   out.text(continuationIndent);
-  for (const UnchangedMessage& message : unchangedMessages) {
-    if (r.valueC == static_cast<int16_t>(message.code)) {
-      out.text(message.text);
-      return;
-    }
+  if (isSetCode(r.valueC)) {
+    out.text(unchangedMessages[setCodeIndex(r.valueC)]);
+    return;
   }
   out.fields(percentageTemplate, Value::int16(r.valueC));
   out.fields(correctionsTemplate, correctionValue(r.valueB), correctionValue(r.valueA));
@@ -243,7 +234,7 @@ void timeSetSecondRow(Out& out, const LogRecord& r) {
 template <class Out>
 void dateSetRow(Out& out, const LogRecord& r) {
   RowStart(r).add(dateSetText).addQuotedName(r).print(out);
-  if (r.valueA != 0 && r.valueC != 0) {
+  if (showsSerial(r)) {
     out.fields(dateSetTemplate, correctionValue(r.valueA));
     out.text(console::decimalText(r.valueB));
     out.text(out.padded(r.valueC, 5));
@@ -348,37 +339,34 @@ struct EntryLayout {
   Row rows[2];
 };
 
-constexpr EntryLayout invisibleLayout{0, {}};
-constexpr EntryLayout initCorrectionsLayout{1, {Row::InitCorrections}};
-constexpr EntryLayout startCoolLayout{2, {Row::StartCool, Row::Inactivity}};
-constexpr EntryLayout startWarmLayout{2, {Row::StartWarm, Row::Inactivity}};
-// By kind, 0 to 6; the start-up record's variants are chosen in layoutOf.
-constexpr EntryLayout kindLayouts[] = {
-    invisibleLayout,                               // Startup: by its variant
+// By EntryKind.
+constexpr EntryLayout entryLayouts[] = {
+    {1, {Row::InitCorrections}},                   // InitCorrections
+    {2, {Row::StartCool, Row::Inactivity}},        // StartCool
+    {2, {Row::StartWarm, Row::Inactivity}},        // StartWarm
+    {0, {}},                                       // Startup: invisible
     {2, {Row::TimeSetFirst, Row::TimeSetSecond}},  // TimeSet
     {1, {Row::DateSet}},                           // DateSet
     {1, {Row::Normalize}},                         // CmosNormalize
     {1, {Row::Killed}},                            // Killed
     {1, {Row::Disabled}},                          // Disabled
     {2, {Row::Enabled, Row::Inactivity}},          // Enabled
+    {1, {Row::Timestamp}},                         // Unknown: its time stamp only
 };
-constexpr EntryLayout unlistedKindLayout{1, {Row::Timestamp}};
+static_assert(sizeof entryLayouts / sizeof entryLayouts[0] == entryKindCount);
+// The kinds with inactivity show it in their second row.
+static_assert([] {
+  for (int k = 0; k < entryKindCount; ++k) {
+    const EntryLayout& layout = entryLayouts[k];
+    if (hasInactivity(static_cast<EntryKind>(k)) !=
+        (layout.height == 2 && layout.rows[1] == Row::Inactivity))
+      return false;
+  }
+  return true;
+}());
 
 const EntryLayout& layoutOf(const LogRecord& r) {
-  if (isKind(r, RecordKind::Startup)) {
-    switch (r.valueB) {
-      case static_cast<int16_t>(StartupVariant::InitCorrections):
-        return initCorrectionsLayout;
-      case static_cast<int16_t>(StartupVariant::StartCool):
-        return startCoolLayout;
-      case static_cast<int16_t>(StartupVariant::StartWarm):
-        return startWarmLayout;
-      default:
-        return invisibleLayout;
-    }
-  }
-  if (r.kind < sizeof kindLayouts / sizeof kindLayouts[0]) return kindLayouts[r.kind];
-  return unlistedKindLayout;
+  return entryLayouts[static_cast<int>(entryKindOf(r))];
 }
 
 void drawStartMarker(Console& con, EntryWindow& w) {
@@ -482,132 +470,8 @@ void printInactivity(Console& con, int16_t c) {
 }
 
 void putCleanName(char* at, const LogRecord& r) {
-  int i = 0;
-  for (; i < 8; ++i) {
-    const Byte c = r.programName[static_cast<size_t>(i)];
-    if (c == 0) break;
-    at[i] = static_cast<char>(c < 32 ? Byte('_') : c);
-  }
-  for (; i < 8; ++i)
+  for (int i = putNameCodes(at, r); i < 8; ++i)
     at[i] = '_';
-}
-
-float hundredthsToSeconds(int64_t hundredths) {
-  if (hundredths == 0) return 0.0f;
-  // In integers: a comparison or conversion of reals is a call on a machine without a
-  // coprocessor. The quotient is taken to 26 significant bits (the single's 24 and two more),
-  // anything below them kept as `sticky`: magnitude / 100 = (q + less than 1) x 2^scale.
-  const bool negative = hundredths < 0;
-  uint64_t magnitude =
-      negative ? 0 - static_cast<uint64_t>(hundredths) : static_cast<uint64_t>(hundredths);
-  uint32_t remainder;
-  uint64_t q = console::divideBy(magnitude, 100, remainder);
-  bool sticky;
-  int scale;
-  if (q >> 25 == 0) {
-    // Scaled up first, to 33 bits, so that the quotient has 26 or 27.
-    const int up = 33 - static_cast<int>(std::bit_width(magnitude));
-    magnitude <<= up;
-    uint32_t below;
-    q = console::divideBy(magnitude, 100, below);
-    sticky = below != 0;
-    scale = -up;
-  } else {
-    const int drop = static_cast<int>(std::bit_width(q)) - 26;
-    sticky = remainder != 0 || (q & ((uint64_t{1} << drop) - 1)) != 0;
-    q >>= drop;
-    scale = drop;
-  }
-  if (q >> 26 != 0) {
-    sticky = sticky || (q & 1) != 0;
-    q >>= 1;
-    ++scale;
-  }
-  // To nearest, a tie to the even significand.
-  auto significand = static_cast<uint32_t>(q >> 2);
-  const auto rest = static_cast<uint32_t>(q & 3);
-  if (rest == 3 || (rest == 2 && (sticky || (significand & 1) != 0))) ++significand;
-  if (significand >> 24 != 0) {
-    significand >>= 1;
-    ++scale;
-  }
-  // The leading bit stands for 2^(scale + 25).
-  const uint32_t bits = (negative ? 0x80000000u : 0u) |
-                        (static_cast<uint32_t>(scale + 25 + 127) << 23) | (significand & 0x7FFFFFu);
-  return std::bit_cast<float>(bits);
-}
-
-ClockWas clockWas(const LogRecord& r) {
-  // Taken apart in single precision, as the writer's own arithmetic does.
-  float x = static_cast<float>(r.longValue);
-  const float hh = console::floorOf(x / 360000.0f);
-  x = x - hh * 360000.0f;
-  const float mm = console::floorOf(x / 6000.0f);
-  x = x - mm * 6000.0f;
-  const float ss = console::floorOf(x / 100.0f);
-  x = x - ss * 100.0f;
-  return {hh, mm, ss, x};
-}
-
-namespace {
-
-// x / d rounded toward minus infinity, for d > 0.
-int32_t floorDivide(int32_t x, int32_t d) {
-  const int32_t q = x / d;
-  return (x % d != 0 && x < 0) ? q - 1 : q;
-}
-
-// The record's time of day in hundredths, from its parts.
-int64_t timeOfDay(const LogRecord& r) {
-  return int64_t{r.hour} * 360000 + int64_t{r.minute} * 6000 + int64_t{r.second} * 100 +
-         int64_t{r.hundredths};
-}
-
-}  // namespace
-
-ClockParts clockWasParts(const LogRecord& r) {
-  const int32_t x = r.longValue;
-  if (x < -clockWasExactLimit || x > clockWasExactLimit) {
-    const ClockWas was = clockWas(r);
-    return {static_cast<int32_t>(was.hh), static_cast<int32_t>(was.mm),
-            static_cast<int32_t>(was.ss), static_cast<int32_t>(was.cc)};
-  }
-  // Every step of the single-precision one is exact here.
-  const int32_t hh = floorDivide(x, 360000);
-  const int32_t afterHours = x - hh * 360000;
-  const int32_t mm = floorDivide(afterHours, 6000);
-  const int32_t afterMinutes = afterHours - mm * 6000;
-  const int32_t ss = floorDivide(afterMinutes, 100);
-  return {hh, mm, ss, afterMinutes - ss * 100};
-}
-
-bool timeSetErrorHundredths(const LogRecord& r, int32_t& hundredths) {
-  const int64_t d = int64_t{r.longValue} - timeOfDay(r);
-  if (d < -timeSetErrorExactLimit || d > timeSetErrorExactLimit) return false;
-  auto e = static_cast<int32_t>(d);
-  // More than 16 hours apart: the set crossed midnight.
-  if (e > 5760000) {
-    e -= 8640000;
-  } else if (e < -5760000) {
-    e += 8640000;
-  }
-  hundredths = e;
-  return true;
-}
-
-console::Value timeSetErrorValue(const LogRecord& r) {
-  int32_t hundredths;
-  if (timeSetErrorHundredths(r, hundredths)) return Value::singleHundredths(hundredths);
-  return Value::singleValue(timeSetError(r));
-}
-
-float timeSetError(const LogRecord& r) {
-  float error = hundredthsToSeconds(int64_t{r.longValue} - timeOfDay(r));
-  // More than 16 hours apart: the set crossed midnight.
-  if (error > 57600.0f || error < -57600.0f) {
-    error = error > 0 ? error - 86400.0f : error + 86400.0f;
-  }
-  return error;
 }
 
 void drawEntry(Console& con, LogViewer& viewer, int64_t n) {

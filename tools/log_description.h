@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "driftlog/log_record.h"
+#include "driftlog/record_kind.h"
 
 namespace logwrite {
 
@@ -174,24 +175,14 @@ inline uint8_t byteValue(const std::string& text, const std::string& what) {
   return static_cast<uint8_t>(number(text, 0, 255, what));
 }
 
-// The kinds a line names, and the Startup variant that a name gives as b=.
-struct KindName {
-  std::string_view name;
-  driftlog::RecordKind kind;
-  std::optional<driftlog::StartupVariant> variant = std::nullopt;
+// The entry kinds a line names (a start-up variant's name gives its b= too), by EntryKind;
+// Unknown has no name, a line gives its byte as kind=N.
+inline constexpr std::string_view kindNames[] = {
+    "init",    "cool",      "warm",   "startup",  "timeset",
+    "dateset", "normalize", "killed", "disabled", "enabled",
 };
-inline constexpr KindName kindNames[] = {
-    {"startup", driftlog::RecordKind::Startup},
-    {"init", driftlog::RecordKind::Startup, driftlog::StartupVariant::InitCorrections},
-    {"cool", driftlog::RecordKind::Startup, driftlog::StartupVariant::StartCool},
-    {"warm", driftlog::RecordKind::Startup, driftlog::StartupVariant::StartWarm},
-    {"timeset", driftlog::RecordKind::TimeSet},
-    {"dateset", driftlog::RecordKind::DateSet},
-    {"normalize", driftlog::RecordKind::CmosNormalize},
-    {"killed", driftlog::RecordKind::Killed},
-    {"disabled", driftlog::RecordKind::Disabled},
-    {"enabled", driftlog::RecordKind::Enabled},
-};
+static_assert(std::size(kindNames) == driftlog::entryKindCount - 1 &&
+              static_cast<int>(driftlog::EntryKind::Unknown) == driftlog::entryKindCount - 1);
 
 // Splits `text` at each `separator`.
 inline std::vector<std::string> parts(const std::string& text, char separator) {
@@ -239,13 +230,14 @@ inline std::string recordLine(const std::vector<std::string>& w) {
   if (kind.rfind("kind=", 0) == 0) {
     f.kind = byteValue(kind.substr(5), "kind");
   } else {
-    const KindName* named = nullptr;
-    for (const KindName& k : kindNames) {
-      if (k.name == kind) named = &k;
-    }
-    if (named == nullptr) throw std::runtime_error("unknown kind \"" + kind + "\"");
-    f.kind = static_cast<uint8_t>(named->kind);
-    if (named->variant) f.valueB = static_cast<int16_t>(*named->variant);
+    int named = 0;
+    while (named < std::ssize(kindNames) && kindNames[named] != kind)
+      ++named;
+    if (named == std::ssize(kindNames)) throw std::runtime_error("unknown kind \"" + kind + "\"");
+    const auto entryKind = static_cast<driftlog::EntryKind>(named);
+    f.kind = static_cast<uint8_t>(driftlog::recordKindOf(entryKind));
+    if (driftlog::isStartupVariant(entryKind))
+      f.valueB = static_cast<int16_t>(driftlog::startupVariantOf(entryKind));
   }
   for (size_t i = 3; i < w.size(); ++i) {
     const size_t eq = w[i].find('=');

@@ -38,6 +38,58 @@ constexpr const char* usage =
 // The most records a log can hold that the viewer can number (32-bit record numbers).
 constexpr long long mostRecords = 2147483647;
 
+// Reads the description from `in` ("-": stdin) into `description`; false, with a message on
+// stderr, when it cannot be read.
+bool readDescription(const std::string& in, std::string& description) {
+  if (in == "-") {
+    description.assign(std::istreambuf_iterator<char>(std::cin), {});
+    return true;
+  }
+  errno = 0;
+  std::ifstream file(in, std::ios::binary);
+  if (!file) {
+    std::fprintf(stderr, "logwrite: %s: %s\n", in.c_str(),
+                 errno != 0 ? std::strerror(errno) : "cannot be read");
+    return false;
+  }
+  description.assign(std::istreambuf_iterator<char>(file), {});
+  return true;
+}
+
+// Writes the records of `log` to `out` ("-": stdout), again and again up to `repeat` records
+// when it is not negative; the exit status.
+int writeLog(const std::string& out, const std::string& log, long long repeat) {
+  std::ofstream file;
+  std::ostream* sink = &std::cout;
+  if (out != "-") {
+    errno = 0;
+    file.open(out, std::ios::binary | std::ios::trunc);
+    if (!file) {
+      std::fprintf(stderr, "logwrite: %s: %s\n", out.c_str(),
+                   errno != 0 ? std::strerror(errno) : "cannot be written");
+      return 1;
+    }
+    sink = &file;
+  }
+  errno = 0;
+  if (repeat < 0) {
+    sink->write(log.data(), static_cast<std::streamsize>(log.size()));
+  } else {
+    const long long records = static_cast<long long>(log.size() / driftlog::recordLength);
+    for (long long n = 0; n < repeat && *sink; n += records) {
+      const long long take = repeat - n < records ? repeat - n : records;
+      sink->write(log.data(), static_cast<std::streamsize>(take * driftlog::recordLength));
+    }
+  }
+  sink->flush();
+  if (!*sink) {
+    std::fprintf(stderr, "logwrite: %s: %s\n", out == "-" ? "stdout" : out.c_str(),
+                 errno != 0 ? std::strerror(errno) : "the write failed");
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,19 +113,7 @@ int main(int argc, char** argv) {
   const std::string out = options.operands.size() > 1 ? options.operands[1] : "-";
 
   std::string description;
-  if (in == "-") {
-    description.assign(std::istreambuf_iterator<char>(std::cin), {});
-  } else {
-    errno = 0;
-    std::ifstream file(in, std::ios::binary);
-    if (!file) {
-      std::fprintf(stderr, "logwrite: %s: %s\n", in.c_str(),
-                   errno != 0 ? std::strerror(errno) : "cannot be read");
-      return 1;
-    }
-    description.assign(std::istreambuf_iterator<char>(file), {});
-  }
-
+  if (!readDescription(in, description)) return 1;
   std::string log;
   try {
     log = logwrite::logFromDescription(description);
@@ -81,38 +121,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "logwrite: %s: %s\n", in == "-" ? "stdin" : in.c_str(), e.what());
     return 1;
   }
-  if (repeat >= 0 && log.size() < 27) {
+  if (repeat >= 0 && log.size() < driftlog::recordLength) {
     std::fprintf(stderr, "logwrite: --repeat needs at least one record\n");
     return 1;
   }
-
-  std::ofstream file;
-  std::ostream* sink = &std::cout;
-  if (out != "-") {
-    errno = 0;
-    file.open(out, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      std::fprintf(stderr, "logwrite: %s: %s\n", out.c_str(),
-                   errno != 0 ? std::strerror(errno) : "cannot be written");
-      return 1;
-    }
-    sink = &file;
-  }
-  errno = 0;
-  if (repeat < 0) {
-    sink->write(log.data(), static_cast<std::streamsize>(log.size()));
-  } else {
-    const long long records = static_cast<long long>(log.size() / 27);
-    for (long long n = 0; n < repeat && *sink; n += records) {
-      const long long take = repeat - n < records ? repeat - n : records;
-      sink->write(log.data(), static_cast<std::streamsize>(take * 27));
-    }
-  }
-  sink->flush();
-  if (!*sink) {
-    std::fprintf(stderr, "logwrite: %s: %s\n", out == "-" ? "stdout" : out.c_str(),
-                 errno != 0 ? std::strerror(errno) : "the write failed");
-    return 1;
-  }
-  return 0;
+  return writeLog(out, log, repeat);
 }

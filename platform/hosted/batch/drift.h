@@ -18,6 +18,7 @@
 #include "console/console.h"
 #include "console/format.h"
 #include "driftlog/log_record.h"
+#include "driftlog/record_kind.h"
 
 namespace hosted {
 
@@ -32,27 +33,6 @@ std::string timeText(int64_t time, char separator = 'T', bool seconds = true,
 // A time as --since and --until take it: an ISO 8601 date ("1993-05-17") or date and time
 // ("1993-05-17T14:03", ":22" and ".45" optional; a blank for the "T" too), local as logged.
 std::optional<int64_t> parseTime(std::string_view text);
-
-// The record's kind in the export: init-corrections, start-cool, ..., unknown.
-enum class Kind : uint8_t {
-  InitCorrections,
-  StartCool,
-  StartWarm,
-  Startup,
-  TimeSet,
-  DateSet,
-  CmosNormalize,
-  Killed,
-  Disabled,
-  Enabled,
-  Unknown,
-};
-inline constexpr int kindCount = 11;
-Kind kindOf(const driftlog::LogRecord& record);
-const char* kindName(Kind kind);
-
-// The name of a time set's code (valueC -1 to -6), or nullptr for a percentage.
-const char* setCodeName(int16_t valueC);
 
 // The program name as UTF-8: the bytes up to the first 0, at most 8, a byte below 32 as "_".
 std::string programText(const driftlog::LogRecord& record);
@@ -206,7 +186,7 @@ struct DriftAccount {
   std::string logName = "DRIFTFIX.LOG";  // as the chart's title names the log
   int64_t records = 0;  // the records read (all, or those in the --since/--until window)
   int64_t trailingBytes = 0;
-  std::array<int64_t, kindCount> byKind{};
+  std::array<int64_t, driftlog::entryKindCount> byKind{};
   int64_t badTimes = 0;
   std::optional<int64_t> lastTime;              // the last real time stamp, in log order
   int64_t backwards = 0;                        // real time stamps earlier than the one before
@@ -267,6 +247,13 @@ struct DriftAccount {
   std::optional<float> lowPercentError, highPercentError;
 
  private:
+  // The first record since lastSet_ that spoils an interval gives it its reason.
+  void spoil(Reason why);
+  // Counts a record's time stamp (empty: a bad one); true when it goes back before the last.
+  bool addTime(std::optional<int64_t> time);
+  void addInactivity(int16_t valueC);
+  // An enabled record after a disabled one, at `time`: the spell ends.
+  void endDisabledSpell(std::optional<int64_t> time);
   void addTimeSet(int64_t number, const driftlog::LogRecord& r, std::optional<int64_t> time,
                   bool wentBack);
   void setCorrections(int64_t number, std::optional<int64_t> time, console::Value warmValue,

@@ -208,6 +208,12 @@ class Chart {
   void across(const char* cls, double at, const std::string& title);
   void note(const Panel& p, const char* text);
   void legend(const Panel& p, const std::vector<std::pair<std::string, std::string>>& items);
+  // The error and drift axes from the used intervals, the corrections' from their marks.
+  void chooseAxes(Panel& errors, Panel& drifts, Panel& share, Panel& warm, Panel& cool) const;
+  // The time axis's caption at `at`, and the marks far off it below.
+  void captions(int at);
+  // The page around the drawing: its head, the drawing, the summary.
+  std::string document() const;
 
   DriftAccount& a_;
   int64_t low_ = 0, high_ = 1;
@@ -549,14 +555,7 @@ void Chart::correctionPanel(const Panel& p, const Thinned<ValueMark>& marks, con
           signedText(a_.scratch, Value::doubleValue(values.back().value)) + "</title></path>\n";
 }
 
-std::string Chart::page() {
-  Panel errors{40, 240, {}};
-  Panel drifts{errors.top + errors.height + 60, 160, {}};
-  Panel share{drifts.top + drifts.height + 60, 160, {}};
-  Panel warm{share.top + share.height + 60, 100, {}};
-  Panel cool{warm.top + warm.height + 60, 100, {}};
-  const int height = cool.top + cool.height + (farCount_ > 0 ? 70 : 50);
-
+void Chart::chooseAxes(Panel& errors, Panel& drifts, Panel& share, Panel& warm, Panel& cool) const {
   // The error and drift axes: the used intervals less the outliers, and 0; what lies beyond
   // is drawn at the edge.
   const DriftFigures& f = a_.figures;
@@ -599,17 +598,11 @@ std::string Chart::page() {
     }
     panel->axis = Axis::around(low, high, false);
   }
+}
 
-  svg_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100%\" viewBox=\"0 0 " +
-          std::to_string(pageWidth) + " " + std::to_string(height) + "\">\n";
-  errorPanel(errors);
-  driftPanel(drifts);
-  sharePanel(share);
-  correctionPanel(warm, a_.warmCorrections, "Warm");
-  correctionPanel(cool, a_.coolCorrections, "Cool");
-  const int caption = cool.top + cool.height + 36;
+void Chart::captions(int at) {
   svg_ += "<text class=\"unit\" text-anchor=\"middle\" x=\"" +
-          std::to_string((plotLeft + plotRight) / 2) + "\" y=\"" + std::to_string(caption) +
+          std::to_string((plotLeft + plotRight) / 2) + "\" y=\"" + std::to_string(at) +
           "\">local time as logged" +
           (high_ - low_ < 2 * 8640000 ? " from " + timeText(low_, ' ', false).substr(0, 10)
                                       : std::string()) +
@@ -623,11 +616,12 @@ std::string Chart::page() {
     if (farCount_ > static_cast<int64_t>(far_.size()))
       text += " and " + std::to_string(farCount_ - static_cast<int64_t>(far_.size())) + " more";
     svg_ += "<text class=\"far\" text-anchor=\"middle\" x=\"" +
-            std::to_string((plotLeft + plotRight) / 2) + "\" y=\"" + std::to_string(caption + 20) +
+            std::to_string((plotLeft + plotRight) / 2) + "\" y=\"" + std::to_string(at + 20) +
             "\">" + escaped(text) + "</text>\n";
   }
-  svg_ += "</svg>\n";
+}
 
+std::string Chart::document() const {
   const std::string name = escaped(a_.logName);
   std::string html =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -671,6 +665,27 @@ std::string Chart::page() {
   }
   html += "</pre>\n</body>\n</html>\n";
   return html;
+}
+
+std::string Chart::page() {
+  Panel errors{40, 240, {}};
+  Panel drifts{errors.top + errors.height + 60, 160, {}};
+  Panel share{drifts.top + drifts.height + 60, 160, {}};
+  Panel warm{share.top + share.height + 60, 100, {}};
+  Panel cool{warm.top + warm.height + 60, 100, {}};
+  const int height = cool.top + cool.height + (farCount_ > 0 ? 70 : 50);
+  chooseAxes(errors, drifts, share, warm, cool);
+
+  svg_ += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100%\" viewBox=\"0 0 " +
+          std::to_string(pageWidth) + " " + std::to_string(height) + "\">\n";
+  errorPanel(errors);
+  driftPanel(drifts);
+  sharePanel(share);
+  correctionPanel(warm, a_.warmCorrections, "Warm");
+  correctionPanel(cool, a_.coolCorrections, "Cool");
+  captions(cool.top + cool.height + 36);
+  svg_ += "</svg>\n";
+  return document();
 }
 
 }  // namespace

@@ -75,9 +75,10 @@ Json summaryJson(DriftAccount& a) {
   j["time_going_back"] = a.backwards;
   j["bad_sets"] = a.badSets;
   Json kinds = Json::object();
-  for (int k = 0; k < kindCount; ++k) {
+  for (int k = 0; k < driftlog::entryKindCount; ++k) {
     if (a.byKind[static_cast<size_t>(k)] > 0)
-      kinds[kindName(static_cast<Kind>(k))] = a.byKind[static_cast<size_t>(k)];
+      kinds[driftlog::entryKindName(static_cast<driftlog::EntryKind>(k))] =
+          a.byKind[static_cast<size_t>(k)];
   }
   j["records_by_kind"] = kinds;
   Json sets;
@@ -93,7 +94,7 @@ Json summaryJson(DriftAccount& a) {
   if (a.byCode[0] > 0) codes["percentage"] = a.byCode[0];
   for (int c = 1; c <= 6; ++c) {
     if (a.byCode[static_cast<size_t>(c)] > 0)
-      codes[setCodeName(static_cast<int16_t>(-c))] = a.byCode[static_cast<size_t>(c)];
+      codes[driftlog::setCodeName(static_cast<int16_t>(-c))] = a.byCode[static_cast<size_t>(c)];
   }
   sets["by_code"] = codes;
   j["time_sets"] = sets;

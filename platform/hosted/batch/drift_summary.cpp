@@ -200,8 +200,10 @@ int writeAccount(std::FILE* out, const char* what,
   return buffer.finish(read, what);
 }
 
-std::vector<std::string> summaryLines(DriftAccount& a) {
-  std::vector<std::string> lines;
+namespace {
+
+// The records: how many, their time span, the odd ones and the count of each kind.
+void addRecords(std::vector<std::string>& lines, DriftAccount& a) {
   lines.push_back(named("Records", std::to_string(a.records)));
   lines.push_back(named("Trailing bytes",
                         a.trailingBytes == 0
@@ -224,12 +226,16 @@ std::vector<std::string> summaryLines(DriftAccount& a) {
                                           " (no time of day, or no code or percentage)"));
   if (a.records > 0) lines.push_back(named("Records by kind", ""));
   std::vector<std::pair<std::string, int64_t>> kinds;
-  for (int k = 0; k < kindCount; ++k) {
+  for (int k = 0; k < driftlog::entryKindCount; ++k) {
     if (a.byKind[static_cast<size_t>(k)] > 0)
-      kinds.emplace_back(kindName(static_cast<Kind>(k)), a.byKind[static_cast<size_t>(k)]);
+      kinds.emplace_back(driftlog::entryKindName(static_cast<driftlog::EntryKind>(k)),
+                         a.byKind[static_cast<size_t>(k)]);
   }
   addList(lines, kinds);
+}
 
+// The time sets: how many, by program and by code.
+void addTimeSets(std::vector<std::string>& lines, DriftAccount& a) {
   const int64_t coded = a.timeSets - a.byCode[0];
   lines.push_back(named("Time sets", std::to_string(a.timeSets) + " (" +
                                          std::to_string(a.byCode[0]) + " with a percentage, " +
@@ -251,14 +257,18 @@ std::vector<std::string> summaryLines(DriftAccount& a) {
     addList(lines, programs);
     std::vector<std::pair<std::string, int64_t>> codes;
     if (a.byCode[0] > 0) codes.emplace_back("percentage", a.byCode[0]);
-    for (int c = 1; c <= 6; ++c) {
+    for (int c = 1; c <= driftlog::setCodeCount; ++c) {
       if (a.byCode[static_cast<size_t>(c)] > 0)
-        codes.emplace_back(setCodeName(static_cast<int16_t>(-c)), a.byCode[static_cast<size_t>(c)]);
+        codes.emplace_back(driftlog::setCodeName(static_cast<int16_t>(-c)),
+                           a.byCode[static_cast<size_t>(c)]);
     }
     lines.push_back(named("Sets by code", ""));
     addList(lines, codes);
   }
+}
 
+// The corrector's state: the corrections now, the kills, the disabled spells, the inactivity.
+void addState(std::vector<std::string>& lines, DriftAccount& a) {
   if (a.correctionsRecord > 0) {
     lines.push_back(named("Corrections now", "warm " + a.warm + ", cool " + a.cool));
     lines.push_back(named("  since", (a.correctionsSince ? timeText(*a.correctionsSince, ' ')
@@ -297,7 +307,15 @@ std::vector<std::string> summaryLines(DriftAccount& a) {
     lines.push_back(named("  odd values",
                           count(a.oddInactivity, "record", "records") + " (negative, not summed)"));
   }
+}
 
+}  // namespace
+
+std::vector<std::string> summaryLines(DriftAccount& a) {
+  std::vector<std::string> lines;
+  addRecords(lines, a);
+  addTimeSets(lines, a);
+  addState(lines, a);
   addDrift(lines, a);
   addIntervals(lines, a);
   return lines;

@@ -110,12 +110,7 @@ class RowWriter {
   // quote (CR and LF, being control bytes, are "_" by then).
   void program(const LogRecord& r) {
     char codes[8];
-    int n = 0;
-    for (console::Byte c : r.programName) {
-      if (c == 0) break;
-      codes[n++] = static_cast<char>(c < 32 ? '_' : c);
-    }
-    const std::string_view name(codes, static_cast<size_t>(n));
+    const std::string_view name(codes, static_cast<size_t>(driftlog::putNameCodes(codes, r)));
     if (name.find_first_of(",\"") == std::string_view::npos) {
       out_ = putUtf8(out_, name);
       return;
@@ -166,26 +161,18 @@ void putTime(RowWriter& w, const LogRecord& r) {
   w.pair(r.hundredths);
 }
 
-void putFields(RowWriter& w, const LogRecord& r, Kind kind) {
+void putFields(RowWriter& w, const LogRecord& r, driftlog::EntryKind kind) {
   switch (kind) {
-    case Kind::InitCorrections:
+    case driftlog::EntryKind::InitCorrections:
       w.at(WarmCorrection).single(r.valueA);
       w.at(CoolCorrection).real(r.longValue);
       break;
-    case Kind::StartCool:
-    case Kind::StartWarm:
-      w.at(Adjust).real(r.longValue);
-      w.at(InactiveHours).inactivity(r.valueC);
-      // The entry names the version only for these values.
-      if (r.valueA > 200 || r.valueA < -200) w.at(Version).single(r.valueA);
-      break;
-    case Kind::Enabled:
-      w.at(InactiveHours).inactivity(r.valueC);
-      break;
-    case Kind::CmosNormalize:
+    case driftlog::EntryKind::StartCool:
+    case driftlog::EntryKind::StartWarm:
+    case driftlog::EntryKind::CmosNormalize:
       w.at(Adjust).real(r.longValue);
       break;
-    case Kind::TimeSet: {
+    case driftlog::EntryKind::TimeSet: {
       w.at(Program).program(r);
       const driftlog::ClockParts was = driftlog::clockWasParts(r);
       w.at(ClockWas).twoDigits(was.hh);
@@ -197,7 +184,7 @@ void putFields(RowWriter& w, const LogRecord& r, Kind kind) {
       w.twoDigits(was.cc);
       w.at(Error).field(driftlog::timeSetErrorValue(r));
       // A coded set carries the corrections too; they stayed as they were.
-      if (const char* code = setCodeName(r.valueC)) {
+      if (const char* code = driftlog::setCodeName(r.valueC)) {
         w.at(SetCode).text(code);
       } else {
         w.at(WarmPercent).number(Value::int16(r.valueC));
@@ -206,16 +193,18 @@ void putFields(RowWriter& w, const LogRecord& r, Kind kind) {
       w.at(CoolCorrection).single(r.valueA);
       break;
     }
-    case Kind::DateSet:
+    case driftlog::EntryKind::DateSet:
       w.at(Program).program(r);
-      if (r.valueA != 0 && r.valueC != 0) {
-        w.at(Version).single(r.valueA);
-        w.at(Serial).number(Value::int16(r.valueB));
-        w.text(console::padDigits(w.console(), r.valueC, 5));
-      }
       break;
     default:
       break;
+  }
+  if (driftlog::hasInactivity(kind)) w.at(InactiveHours).inactivity(r.valueC);
+  if (driftlog::isStarted(kind) && driftlog::showsVersion(r)) w.at(Version).single(r.valueA);
+  if (kind == driftlog::EntryKind::DateSet && driftlog::showsSerial(r)) {
+    w.at(Version).single(r.valueA);
+    w.at(Serial).number(Value::int16(r.valueB));
+    w.text(console::padDigits(w.console(), r.valueC, 5));
   }
 }
 
@@ -223,13 +212,13 @@ void putFields(RowWriter& w, const LogRecord& r, Kind kind) {
 
 char* putCsvRow(console::Console& con, int64_t number, driftlog::RecordBytes bytes, char* out) {
   const LogRecord r = driftlog::decodeRecord(bytes);
-  const Kind kind = kindOf(r);
+  const driftlog::EntryKind kind = driftlog::entryKindOf(r);
   RowWriter w(out, con);
   w.count(number);
   w.text(",");
   putTime(w, r);
   w.text(",");
-  w.text(kindName(kind));
+  w.text(driftlog::entryKindName(kind));
   putFields(w, r, kind);
   w.at(Raw).raw(bytes);
   return w.end();

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "console/calendar.h"
+
 namespace hosted {
 
 LocalTime hostLocalTime() {
@@ -24,19 +26,8 @@ LocalTime hostLocalTime() {
 
 namespace {
 
-int64_t floorDiv(int64_t a, int64_t b) {
-  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date (month 1-12, any day).
-int64_t daysFromCivil(int64_t y, int m, int64_t d) {
-  y -= m <= 2;
-  const int64_t era = floorDiv(y, 400);
-  const int64_t yoe = y - era * 400;
-  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return era * 146097 + doe - 719468;
-}
+using console::calendar::daysFromCivil;
+using console::calendar::floorDivide;
 
 uint8_t toBcd(int64_t v) {
   return static_cast<uint8_t>(((v / 10) % 10) << 4 | (v % 10));
@@ -49,18 +40,13 @@ int fromBcd(uint8_t b) {
 }  // namespace
 
 CivilTime civilFromSeconds(int64_t seconds) {
-  const int64_t days = floorDiv(seconds, 86400);
+  const int64_t days = floorDivide(seconds, 86400);
   const int64_t rest = seconds - days * 86400;
-  const int64_t z = days + 719468;
-  const int64_t era = floorDiv(z, 146097);
-  const int64_t doe = z - era * 146097;
-  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-  const int64_t mp = (5 * doy + 2) / 153;
+  const console::calendar::Date date = console::calendar::civilFromDays(days);
   CivilTime t;
-  t.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-  t.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-  t.year = yoe + era * 400 + (t.month <= 2);
+  t.year = date.year;
+  t.month = date.month;
+  t.day = date.day;
   t.hour = static_cast<int>(rest / 3600);
   t.minute = static_cast<int>(rest / 60 % 60);
   t.second = static_cast<int>(rest % 60);
@@ -69,7 +55,7 @@ CivilTime civilFromSeconds(int64_t seconds) {
 
 int64_t secondsFromCivil(const CivilTime& t) {
   const int64_t months = t.year * 12 + (t.month - 1);
-  const int64_t year = floorDiv(months, 12);
+  const int64_t year = floorDivide(months, 12);
   const int month = static_cast<int>(months - year * 12) + 1;
   const int64_t days = daysFromCivil(year, month, 1) + t.day - 1;
   return days * 86400 + int64_t{t.hour} * 3600 + int64_t{t.minute} * 60 + t.second;
@@ -143,7 +129,7 @@ uint8_t SimRtc::timeRegister(int reg, const LocalTime& now) const {
       return toBcd(t.hour);
     case DayOfWeek: {
       // 1 is Sunday; 1970-01-01 was a Thursday.
-      const int64_t days = floorDiv(seconds, 86400);
+      const int64_t days = floorDivide(seconds, 86400);
       return static_cast<uint8_t>(((days + 4) % 7 + 7) % 7 + 1);
     }
     case DayOfMonth:

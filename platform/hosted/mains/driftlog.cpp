@@ -123,10 +123,10 @@ int run(int argc, char** argv) {
     }
     // A named log is opened before anything is drawn, and the program's own name for its log
     // opens this file.
-    std::string reason;
-    const std::optional<hosted::OpenedLog> log = hosted::openNamedLog(*operand, reason);
+    std::string message;
+    const std::optional<hosted::OpenedLog> log = hosted::openBatchLog(operand, message);
     if (!log) {
-      std::fprintf(stderr, "driftlog: %s: %s\n", operand->c_str(), reason.c_str());
+      std::fprintf(stderr, "%s\n", message.c_str());
       return 1;
     }
     extras.boundName = "driftfix.log";

@@ -19,9 +19,9 @@ struct OpenedLog {
 // directory", "Is a directory", "Permission denied", "not a regular file" ...), when it cannot.
 std::optional<OpenedLog> openNamedLog(const std::string& path, std::string& reason);
 
-// The log of a one-shot mode: the named one, a duplicate of stdin for "-" (a pipe too), or
-// DRIFTFIX.LOG found as the viewer finds it when `operand` is empty. Empty, with
-// "driftlog: NAME: reason" in `message`, when it cannot be opened.
+// The log of a one-shot mode, or the viewer's named one: the named one, a duplicate of stdin
+// for "-" (a pipe too), or DRIFTFIX.LOG found as the viewer finds it when `operand` is empty.
+// Empty, with "driftlog: NAME: reason" in `message`, when it cannot be opened.
 std::optional<OpenedLog> openBatchLog(const std::optional<std::string>& operand,
                                       std::string& message);
 

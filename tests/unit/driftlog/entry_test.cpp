@@ -245,6 +245,25 @@ int entryHeight(const driftlog::LogRecord& r) {
   return rows;
 }
 
+// The version shows just past 2.00 either way and not at it; the CSV's test (LogCsv,
+// TheVersionAsTheEntryShowsIt) holds its column to the same values, so that a change of the one
+// rule shows in both.
+TEST(EntryRules, TheVersionShowsJustPast200EitherWay) {
+  const std::string started = stamp + " Started;" + std::string(27, ' ');
+  const std::string version = stamp + " Started Driftfix v";
+  const struct {
+    const char* valueA;
+    std::string head;
+  } cases[] = {{"200", started},
+               {"201", version + " 2.01;" + std::string(11, ' ')},
+               {"-200", started},
+               {"-201", version + "-2.01;" + std::string(11, ' ')}};
+  for (const auto& c : cases) {
+    const Drawn d = drawRecord(at + "warm long=0 c=180 a=" + c.valueA);
+    EXPECT_EQ(d.row1, c.head + "Warm adjust=    +0.00") << c.valueA;
+  }
+}
+
 TEST(EntryHeight, ByKindAndVariant) {
   driftlog::LogRecord r;
   struct {

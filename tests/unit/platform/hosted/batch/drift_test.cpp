@@ -87,6 +87,30 @@ TEST(LogCsv, EveryColumnOfEveryKind) {
   }
 }
 
+// The version column at the entry's boundary (EntryRules, TheVersionShowsJustPast200EitherWay
+// holds the screen to the same values), and the date set's version and serial only with both
+// valueA and valueC set.
+TEST(LogCsv, TheVersionAsTheEntryShowsIt) {
+  const std::string at = "1993-05-17 14:03:22.45 ";
+  const std::string warm = "7,1993-05-17T14:03:22.45,start-warm,,,,,,,,0.00,1.00,";
+  const std::string dateSet = "7,1993-05-17T14:03:22.45,date-set,CLOCK,,,,,,,,,";
+  const struct {
+    const char* record;
+    std::string columns;  // record to serial
+  } cases[] = {
+      {"warm long=0 c=180 a=200", warm + ","},
+      {"warm long=0 c=180 a=201", warm + "2.01,"},
+      {"warm long=0 c=180 a=-200", warm + ","},
+      {"warm long=0 c=180 a=-201", warm + "-2.01,"},
+      {"dateset a=1 b=12 c=1 name=CLOCK", dateSet + "0.01,1200001"},
+      {"dateset a=258 b=12 c=0 name=CLOCK", dateSet + ","},
+  };
+  for (const auto& c : cases) {
+    const std::string row = rowOf(at + c.record);
+    EXPECT_EQ(row.substr(0, row.rfind(',')), c.columns) << c.record;
+  }
+}
+
 TEST(LogCsv, TheTimeOnlyWhenItIsARealDateAndTime) {
   struct Case {
     std::string record;

@@ -1,3 +1,5 @@
+// The one-pass account of the log: counts, the corrections, the intervals between time sets
+// and their residual drift.
 #include "platform/hosted/batch/drift.h"
 
 #include <algorithm>
@@ -8,10 +10,7 @@
 
 #include <boost/math/distributions/students_t.hpp>
 
-#include "console/field_writer.h"
-#include "console/screen.h"
 #include "driftlog/entry.h"
-#include "platform/hosted/text/cp437.h"
 
 namespace hosted {
 
@@ -22,355 +21,12 @@ namespace {
 constexpr int64_t hundredthsPerDay = 8640000;
 constexpr int64_t hundredthsPerHour = 360000;
 
-bool isLeap(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int daysInMonth(int year, int month) {
-  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && isLeap(year) ? 29 : days[month - 1];
-}
-
-// Days from 0001-01-01 to the date, in the Gregorian calendar carried back.
-int64_t dayNumber(int year, int month, int day) {
-  const int y = month <= 2 ? year - 1 : year;
-  const int era = y / 400;
-  const int yearOfEra = y - era * 400;
-  const int shifted = (month + 9) % 12;  // March is 0
-  const int dayOfYear = (153 * shifted + 2) / 5 + day - 1;
-  const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-  // 306 days from 0000-03-01 to 0001-01-01.
-  return int64_t{era} * 146097 + dayOfEra - 306;
-}
-
-struct Date {
-  int year, month, day;
-};
-
-Date dateOf(int64_t dayNumberValue) {
-  const int64_t z = dayNumberValue + 306;
-  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-  const int64_t dayOfEra = z - era * 146097;
-  const int64_t yearOfEra =
-      (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-  const int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-  const int64_t shifted = (5 * dayOfYear + 2) / 153;
-  const int day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
-  const int month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
-  const int year = static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
-  return {year, month, day};
-}
-
-int64_t floorDiv(int64_t a, int64_t b) {
-  const int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-int64_t timeOfMark(const SetMark& m) {
-  return m.time;
-}
-int64_t timeOfMark(const ValueMark& m) {
-  return m.time;
-}
-int64_t timeOfMark(const Span& m) {
-  return m.from;
-}
-
-// A field wider than any number of a record or a sum of them needs, so none overflows it.
-constexpr console::TextView wideField = "####################.##";
-
 // A real value as the chart places it.
 double plotted(console::Value v) {
   return v.kind == console::Value::Kind::Single ? static_cast<double>(v.single) : v.real;
 }
 
 }  // namespace
-
-std::optional<int64_t> timeOf(const LogRecord& r) {
-  if (r.year < 1 || r.year > 9999 || r.month < 1 || r.month > 12 || r.day < 1 ||
-      r.day > daysInMonth(r.year, r.month) || r.hour < 0 || r.hour > 23 || r.minute < 0 ||
-      r.minute > 59 || r.second < 0 || r.second > 59 || r.hundredths < 0 || r.hundredths > 99) {
-    return std::nullopt;
-  }
-  return dayNumber(r.year, r.month, r.day) * hundredthsPerDay + r.hour * hundredthsPerHour +
-         r.minute * 6000 + r.second * 100 + r.hundredths;
-}
-
-std::optional<int64_t> parseTime(std::string_view text) {
-  size_t at = 0;
-  // `digits` decimal digits, exactly.
-  const auto number = [&](size_t digits) -> std::optional<int> {
-    if (text.size() - at < digits) return std::nullopt;
-    int n = 0;
-    for (size_t i = 0; i < digits; ++i) {
-      const char c = text[at + i];
-      if (c < '0' || c > '9') return std::nullopt;
-      n = n * 10 + (c - '0');
-    }
-    at += digits;
-    return n;
-  };
-  const auto expect = [&](char c) {
-    if (at >= text.size() || text[at] != c) return false;
-    ++at;
-    return true;
-  };
-  driftlog::LogRecord r;
-  const std::optional<int> year = number(4);
-  if (!year || !expect('-')) return std::nullopt;
-  const std::optional<int> month = number(2);
-  if (!month || !expect('-')) return std::nullopt;
-  const std::optional<int> day = number(2);
-  if (!day) return std::nullopt;
-  r.year = static_cast<int16_t>(*year);
-  r.month = static_cast<int16_t>(*month);
-  r.day = static_cast<int16_t>(*day);
-  r.hour = r.minute = r.second = r.hundredths = 0;
-  if (at < text.size()) {
-    if (!expect('T') && !expect(' ')) return std::nullopt;
-    const std::optional<int> hour = number(2);
-    if (!hour || !expect(':')) return std::nullopt;
-    const std::optional<int> minute = number(2);
-    if (!minute) return std::nullopt;
-    r.hour = static_cast<int16_t>(*hour);
-    r.minute = static_cast<int16_t>(*minute);
-    if (expect(':')) {
-      const std::optional<int> second = number(2);
-      if (!second) return std::nullopt;
-      r.second = static_cast<int16_t>(*second);
-      if (expect('.')) {
-        const std::optional<int> cents = number(2);
-        if (!cents) return std::nullopt;
-        r.hundredths = static_cast<int16_t>(*cents);
-      }
-    }
-    if (at != text.size()) return std::nullopt;
-  }
-  return timeOf(r);
-}
-
-std::string timeText(int64_t time, char separator, bool seconds, bool hundredths) {
-  const int64_t dayIndex = floorDiv(time, hundredthsPerDay);
-  const Date d = dateOf(dayIndex);
-  const int64_t inDay = time - dayIndex * hundredthsPerDay;
-  // Written digit by digit: the interval CSV writes two of these a row.
-  char text[32];
-  char* out = text;
-  const auto put = [&](int64_t value, int digits) {
-    for (int i = digits - 1; i >= 0; --i) {
-      out[i] = static_cast<char>('0' + value % 10);
-      value /= 10;
-    }
-    out += digits;
-  };
-  put(d.year, 4);
-  *out++ = '-';
-  put(d.month, 2);
-  *out++ = '-';
-  put(d.day, 2);
-  *out++ = separator;
-  put(inDay / hundredthsPerHour, 2);
-  *out++ = ':';
-  put(inDay / 6000 % 60, 2);
-  if (seconds) {
-    *out++ = ':';
-    put(inDay / 100 % 60, 2);
-    if (hundredths) {
-      *out++ = '.';
-      put(inDay % 100, 2);
-    }
-  }
-  return std::string(text, out);
-}
-
-Kind kindOf(const LogRecord& r) {
-  using driftlog::RecordKind;
-  switch (r.kind) {
-    case static_cast<console::Byte>(RecordKind::Startup):
-      switch (r.valueB) {
-        case static_cast<int16_t>(driftlog::StartupVariant::InitCorrections):
-          return Kind::InitCorrections;
-        case static_cast<int16_t>(driftlog::StartupVariant::StartCool):
-          return Kind::StartCool;
-        case static_cast<int16_t>(driftlog::StartupVariant::StartWarm):
-          return Kind::StartWarm;
-        default:
-          return Kind::Startup;
-      }
-    case static_cast<console::Byte>(RecordKind::TimeSet):
-      return Kind::TimeSet;
-    case static_cast<console::Byte>(RecordKind::DateSet):
-      return Kind::DateSet;
-    case static_cast<console::Byte>(RecordKind::CmosNormalize):
-      return Kind::CmosNormalize;
-    case static_cast<console::Byte>(RecordKind::Killed):
-      return Kind::Killed;
-    case static_cast<console::Byte>(RecordKind::Disabled):
-      return Kind::Disabled;
-    case static_cast<console::Byte>(RecordKind::Enabled):
-      return Kind::Enabled;
-    default:
-      return Kind::Unknown;
-  }
-}
-
-const char* kindName(Kind kind) {
-  static constexpr const char* names[kindCount] = {
-      "init-corrections", "start-cool", "start-warm", "startup", "time-set", "date-set",
-      "cmos-normalize",   "killed",     "disabled",   "enabled", "unknown"};
-  return names[static_cast<int>(kind)];
-}
-
-const char* setCodeName(int16_t valueC) {
-  static constexpr const char* names[] = {"learning-disabled", "first-time-set",
-                                          "td-in-effect",      "adjustment-too-large",
-                                          "windows-enhanced",  "first-set-after-windows"};
-  if (valueC >= -6 && valueC <= -1) return names[-valueC - 1];
-  return nullptr;
-}
-
-std::string programText(const LogRecord& r) {
-  std::string codes;
-  for (console::Byte c : r.programName) {
-    if (c == 0) break;
-    codes.push_back(static_cast<char>(c < 32 ? '_' : c));
-  }
-  return utf8Of(codes);
-}
-
-char* putNumber(char* out, console::Console&, console::Value value) {
-  if (value.kind == console::Value::Kind::Int16 || value.kind == console::Value::Kind::Int32) {
-    const console::Text text = value.kind == console::Value::Kind::Int16
-                                   ? console::decimalText(static_cast<int16_t>(value.integer))
-                                   : console::decimalText(value.integer);
-    for (int i = text[0] == ' ' ? 1 : 0; i < text.length(); ++i)
-      *out++ = static_cast<char>(text[i]);
-    return out;
-  }
-  // The field's characters as the console's template writer makes them, with no console.
-  static constexpr console::Template wide{wideField};
-  char text[console::templates::numberTextLongest];
-  const int length = console::templates::numberText(text, wide.parts.field[0].number, value);
-  for (int i = 0; i < length; ++i) {
-    if (text[i] != ' ') *out++ = text[i];
-  }
-  return out;
-}
-
-std::string numberText(console::Console& scratch, console::Value value) {
-  char text[32];
-  return std::string(text, putNumber(text, scratch, value));
-}
-
-std::string signedText(console::Console& scratch, console::Value value) {
-  std::string text = numberText(scratch, value);
-  if (text.front() != '-') text.insert(text.begin(), '+');
-  return text;
-}
-
-template <class Mark>
-void Thinned<Mark>::add(const Mark& mark, double value) {
-  const Slot slot{mark, value};
-  if (bucketed_) {
-    addToBucket(slot);
-    return;
-  }
-  all_.push_back(slot);
-  if (all_.size() <= limit_) return;
-  int64_t low = timeOfMark(all_.front().mark), high = low;
-  for (const Slot& s : all_) {
-    low = std::min(low, timeOfMark(s.mark));
-    high = std::max(high, timeOfMark(s.mark));
-  }
-  origin_ = low;
-  width_ = std::max<int64_t>(1, (high - low) / static_cast<int64_t>(limit_ / 4) + 1);
-  bucketed_ = true;
-  for (const Slot& s : all_)
-    addToBucket(s);
-  all_.clear();
-  all_.shrink_to_fit();
-}
-
-template <class Mark>
-void Thinned<Mark>::addToBucket(const Slot& slot) {
-  const int64_t key = floorDiv(timeOfMark(slot.mark) - origin_, width_);
-  Bucket fresh;
-  fresh.low = fresh.high = slot;
-  const auto [at, isNew] = buckets_.try_emplace(key, fresh);
-  Bucket& b = at->second;
-  if (!isNew) {
-    if (slot.value < b.low.value) b.low = slot;
-    if (slot.value > b.high.value) b.high = slot;
-  }
-  // An even sample of the bucket's marks (reservoir sampling with a fixed sequence).
-  if (b.pooled < poolSize) {
-    b.pool[b.pooled++] = slot;
-  } else {
-    const uint32_t pick =
-        static_cast<uint32_t>((uint64_t{b.seen} * 2654435761u) >> 7) % (b.seen + 1);
-    if (pick < poolSize) b.pool[pick] = slot;
-  }
-  ++b.seen;
-  while (buckets_.size() > limit_ / 2)
-    widen();
-}
-
-template <class Mark>
-void Thinned<Mark>::widen() {
-  width_ *= 2;
-  std::map<int64_t, Bucket> wider;
-  for (const auto& [key, b] : buckets_) {
-    const auto [at, isNew] = wider.try_emplace(floorDiv(key, 2), b);
-    if (isNew) continue;
-    Bucket& w = at->second;
-    if (b.low.value < w.low.value) w.low = b.low;
-    if (b.high.value > w.high.value) w.high = b.high;
-    // The two samples taken in turns, each in proportion to the marks behind it.
-    std::array<Slot, poolSize> pool;
-    size_t n = 0, i = 0, j = 0;
-    const double share = static_cast<double>(w.seen) / (w.seen + b.seen);
-    while (n < poolSize && (i < w.pooled || j < b.pooled)) {
-      const bool fromW = j >= b.pooled ||
-                         (i < w.pooled && static_cast<double>(i) <= share * static_cast<double>(n));
-      pool[n++] = fromW ? w.pool[i++] : b.pool[j++];
-    }
-    w.pool = pool;
-    w.pooled = static_cast<uint8_t>(n);
-    w.seen += b.seen;
-  }
-  buckets_.swap(wider);
-}
-
-template <class Mark>
-std::vector<Mark> Thinned<Mark>::marks(const std::function<bool(double)>& inside) const {
-  std::vector<Mark> out;
-  if (!bucketed_) {
-    for (const Slot& s : all_)
-      out.push_back(s.mark);
-  } else {
-    for (const auto& [key, b] : buckets_) {
-      std::array<const Slot*, poolSize> sorted;
-      for (size_t i = 0; i < b.pooled; ++i)
-        sorted[i] = &b.pool[i];
-      std::sort(sorted.begin(), sorted.begin() + b.pooled,
-                [](const Slot* x, const Slot* y) { return x->value < y->value; });
-      const Slot& typical = *sorted[b.pooled / 2];
-      out.push_back(typical.mark);
-      for (const Slot* extreme : {&b.low, &b.high}) {
-        if (extreme->mark.record == typical.mark.record) continue;
-        if (extreme == &b.high && b.high.mark.record == b.low.mark.record) continue;
-        if (!inside || inside(extreme->value)) out.push_back(extreme->mark);
-      }
-    }
-  }
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Mark& a, const Mark& b) { return timeOfMark(a) < timeOfMark(b); });
-  return out;
-}
-
-template class Thinned<SetMark>;
-template class Thinned<ValueMark>;
-template class Thinned<Span>;
 
 const char* reasonName(Reason reason) {
   static constexpr const char* names[reasonCount] = {
@@ -385,49 +41,54 @@ DriftAccount::~DriftAccount() {
   if (store_ != nullptr) std::fclose(store_);
 }
 
-void DriftAccount::add(int64_t number, const LogRecord& r) {
-  ++records;
-  const Kind kind = kindOf(r);
-  ++byKind[static_cast<int>(kind)];
-  const std::optional<int64_t> time = timeOf(r);
-  const auto spoil = [&](Reason why) {
-    if (lastSet_ && blocker_ == Reason::Used) blocker_ = why;
-  };
-  bool wentBack = false;
+void DriftAccount::spoil(Reason why) {
+  if (lastSet_ && blocker_ == Reason::Used) blocker_ = why;
+}
+
+bool DriftAccount::addTime(std::optional<int64_t> time) {
   if (!time) {
     ++badTimes;
     spoil(Reason::BadTime);
-  } else {
-    wentBack = lastTime && *time < *lastTime;
-    if (wentBack) ++backwards;
-    lastTime = time;
-    if (!earliest || *time < *earliest) earliest = time;
-    if (!latestTime || *time > *latestTime) latestTime = time;
+    return false;
   }
+  const bool wentBack = lastTime && *time < *lastTime;
+  if (wentBack) ++backwards;
+  lastTime = time;
+  if (!earliest || *time < *earliest) earliest = time;
+  if (!latestTime || *time > *latestTime) latestTime = time;
+  return wentBack;
+}
+
+void DriftAccount::add(int64_t number, const LogRecord& r) {
+  ++records;
+  const driftlog::EntryKind kind = driftlog::entryKindOf(r);
+  ++byKind[static_cast<int>(kind)];
+  const std::optional<int64_t> time = timeOf(r);
+  const bool wentBack = addTime(time);
   // A time set that goes back is judged by addTimeSet: backward, or gone back past a record.
-  if (wentBack && kind != Kind::TimeSet) spoil(Reason::TimeBack);
+  if (wentBack && kind != driftlog::EntryKind::TimeSet) spoil(Reason::TimeBack);
   switch (kind) {
-    case Kind::InitCorrections:
+    case driftlog::EntryKind::InitCorrections:
       if (time) {
         setCorrections(number, time, console::Value::singleValue(driftlog::quotient100(r.valueA)),
                        console::Value::doubleValue(driftlog::quotient100(r.longValue)));
       }
       break;
-    case Kind::TimeSet:
+    case driftlog::EntryKind::TimeSet:
       addTimeSet(number, r, time, wentBack);
       break;
-    case Kind::DateSet:
+    case driftlog::EntryKind::DateSet:
       spoil(Reason::DateSet);
       if (time) dateSetMarks.add(Span{*time, *time, number, 0}, static_cast<double>(*time));
       break;
-    case Kind::Killed:
+    case driftlog::EntryKind::Killed:
       ++kills;
       if (time) {
         lastKill = time;
         killMarks.add(Span{*time, *time, number, 0}, static_cast<double>(*time));
       }
       break;
-    case Kind::Disabled:
+    case driftlog::EntryKind::Disabled:
       spoil(Reason::Disabled);
       if (!disabledOpen) {
         disabledOpen = true;
@@ -436,42 +97,45 @@ void DriftAccount::add(int64_t number, const LogRecord& r) {
         disabledRecord_ = number;
       }
       break;
-    case Kind::Unknown:
+    case driftlog::EntryKind::Unknown:
       spoil(Reason::Unknown);
       break;
     default:
       break;
   }
-  if (kind == Kind::StartCool || kind == Kind::StartWarm || kind == Kind::Enabled) {
-    if (r.valueC < 0) {
-      ++oddInactivity;
-    } else {
-      const float hours = driftlog::inactivityHours(r.valueC);
-      ++inactivityRecords;
-      inactiveHours += static_cast<double>(hours);
-      if (inactivityRecords == 1 || hours > longestInactivity) longestInactivity = hours;
-    }
+  if (driftlog::hasInactivity(kind)) addInactivity(r.valueC);
+  if (kind == driftlog::EntryKind::Enabled && disabledOpen) endDisabledSpell(time);
+}
+
+void DriftAccount::addInactivity(int16_t valueC) {
+  if (valueC < 0) {
+    ++oddInactivity;
+    return;
   }
-  if (kind == Kind::Enabled && disabledOpen) {
-    disabledOpen = false;
-    if (disabledSince && time && *time >= *disabledSince) {
-      disabledHundredths += *time - *disabledSince;
-      disabledMarks.add(Span{*disabledSince, *time, disabledRecord_, 0},
-                        static_cast<double>(*time - *disabledSince));
-    }
-    disabledSince.reset();
+  const float hours = driftlog::inactivityHours(valueC);
+  ++inactivityRecords;
+  inactiveHours += static_cast<double>(hours);
+  if (inactivityRecords == 1 || hours > longestInactivity) longestInactivity = hours;
+}
+
+void DriftAccount::endDisabledSpell(std::optional<int64_t> time) {
+  disabledOpen = false;
+  if (disabledSince && time && *time >= *disabledSince) {
+    disabledHundredths += *time - *disabledSince;
+    disabledMarks.add(Span{*disabledSince, *time, disabledRecord_, 0},
+                      static_cast<double>(*time - *disabledSince));
   }
+  disabledSince.reset();
 }
 
 void DriftAccount::skip(const LogRecord& r) {
-  if (lastSet_ && blocker_ == Reason::Used)
-    blocker_ = timeOf(r) ? Reason::TimeBack : Reason::BadTime;
+  spoil(timeOf(r) ? Reason::TimeBack : Reason::BadTime);
 }
 
 void DriftAccount::addTimeSet(int64_t number, const LogRecord& r, std::optional<int64_t> time,
                               bool wentBack) {
   ++timeSets;
-  const bool coded = setCodeName(r.valueC) != nullptr;
+  const bool coded = driftlog::setCodeName(r.valueC) != nullptr;
   ++byCode[coded ? -r.valueC : 0];
   // Sets by one program follow each other: its count is looked up once while it repeats.
   if (lastCount_ == nullptr || r.programName != lastProgramName_) {
@@ -494,7 +158,7 @@ void DriftAccount::addTimeSet(int64_t number, const LogRecord& r, std::optional<
                     (coded || (r.valueC >= 0 && r.valueC <= 100));
   if (!real) {
     ++badSets;
-    if (lastSet_ && blocker_ == Reason::Used) blocker_ = Reason::BadSet;
+    spoil(Reason::BadSet);
     return;
   }
   const float error = driftlog::timeSetError(r);
@@ -524,7 +188,7 @@ void DriftAccount::addTimeSet(int64_t number, const LogRecord& r, std::optional<
       interval.reason = Reason::Backward;
     } else if (wentBack) {
       interval.reason = Reason::TimeBack;
-    } else if (coded && r.valueC != -1) {
+    } else if (coded && r.valueC != static_cast<int16_t>(driftlog::TimeSetCode::LearningDisabled)) {
       interval.reason = Reason::Coded;
     } else if (length < hundredthsPerHour) {
       interval.reason = Reason::Short;
