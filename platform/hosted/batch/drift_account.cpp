@@ -35,8 +35,6 @@ const char* reasonName(Reason reason) {
   return names[static_cast<int>(reason)];
 }
 
-DriftAccount::DriftAccount(console::Console& con) : scratch(con) {}
-
 DriftAccount::~DriftAccount() {
   if (store_ != nullptr) std::fclose(store_);
 }
@@ -280,8 +278,8 @@ void DriftAccount::setCorrections(int64_t number, std::optional<int64_t> time,
                                   static_cast<double>(coolValue.kind), plotted(coolValue)};
   if (correctionsRecord > 0 && raw == lastCorrections_) return;
   lastCorrections_ = raw;
-  std::string warmText = signedText(scratch, warmValue);
-  std::string coolText = signedText(scratch, coolValue);
+  std::string warmText = signedText(warmValue);
+  std::string coolText = signedText(coolValue);
   if (warmText == warm && coolText == cool) return;
   warm = std::move(warmText);
   cool = std::move(coolText);

@@ -357,7 +357,7 @@ void Chart::setTitle(const SetMark& m) {
   std::string name = programText(r);
   svg_ += "<title>Record " + std::to_string(m.record) + ", " + timeText(m.time, ' ') + ", " +
           escaped(name.empty() ? std::string("(no name)") : name) + ": error " +
-          signedText(a_.scratch, Value::singleValue(m.error)) + " s" +
+          signedText(Value::singleValue(m.error)) + " s" +
           (m.coded ? std::string(" (with a code)") : std::string()) + "</title>";
 }
 
@@ -448,17 +448,15 @@ void Chart::driftPanel(const Panel& p) {
     svg_ += "<rect class=\"band\" x=\"" + std::to_string(plotLeft) + "\" y=\"" + coordinate(top) +
             "\" width=\"" + std::to_string(plotRight - plotLeft) + "\" height=\"" +
             coordinate(std::max(1.0, bottom - top)) +
-            "\"><title>95 %: " + signedText(a_.scratch, Value::doubleValue(f.bounds->low)) +
-            " to " + signedText(a_.scratch, Value::doubleValue(f.bounds->high)) +
-            " s/day</title></rect>\n";
+            "\"><title>95 %: " + signedText(Value::doubleValue(f.bounds->low)) + " to " +
+            signedText(Value::doubleValue(f.bounds->high)) + " s/day</title></rect>\n";
   }
   across("zero", y(p, 0), "");
   for (const Span& d : a_.drifts.marks([&](double v) { return inside(p, v); })) {
     if (!onAxis(d.from) || !onAxis(d.to)) continue;
     const std::string title = "<title>" + timeText(d.from, ' ', false) + " to " +
                               timeText(d.to, ' ', false) + " (record " + std::to_string(d.record) +
-                              "): " + signedText(a_.scratch, Value::doubleValue(d.value)) +
-                              " s/day</title>";
+                              "): " + signedText(Value::doubleValue(d.value)) + " s/day</title>";
     if (!inside(p, d.value)) {
       beyond(p, (x(d.from) + x(d.to)) / 2, d.value, "drift-beyond");
       svg_ += title + "</path>\n";
@@ -469,7 +467,7 @@ void Chart::driftPanel(const Panel& p) {
             coordinate(std::max(x(d.to), x(d.from) + 2)) + "\" y1=\"" + at + "\" y2=\"" + at +
             "\">" + title + "</line>\n";
   }
-  const std::string rate = signedText(a_.scratch, Value::doubleValue(f.rate));
+  const std::string rate = signedText(Value::doubleValue(f.rate));
   across("residual", y(p, f.rate), "Residual drift " + rate + " s/day");
   legend(p, {{"<line class=\"residual\" x1=\"0\" x2=\"10\" y1=\"-4\" y2=\"-4\"/>",
               "all used: " + rate + " s/day"},
@@ -501,8 +499,8 @@ void Chart::sharePanel(const Panel& p) {
     if (at.n > 1 && inside(p, at.high)) shown.push_back(at.high);
     for (double v : shown) {
       const std::string title = "<title>" + std::to_string(percent) +
-                                " % warm: " + signedText(a_.scratch, Value::doubleValue(v)) +
-                                " s/day (" + std::to_string(at.n) + " intervals)</title>";
+                                " % warm: " + signedText(Value::doubleValue(v)) + " s/day (" +
+                                std::to_string(at.n) + " intervals)</title>";
       if (!inside(p, v)) {
         beyond(p, px(percent), v, "share-beyond");
         svg_ += title + "</path>\n";
@@ -524,12 +522,12 @@ void Chart::sharePanel(const Panel& p) {
   // The fit from 0 % (cool) to 100 % (warm); the axis holds both.
   svg_ += "<line class=\"fit\" x1=\"" + coordinate(px(0)) + "\" x2=\"" + coordinate(px(100)) +
           "\" y1=\"" + coordinate(y(p, f.cool)) + "\" y2=\"" + coordinate(y(p, f.warm)) +
-          "\"><title>Warm " + signedText(a_.scratch, Value::doubleValue(f.warm)) + " s/day, cool " +
-          signedText(a_.scratch, Value::doubleValue(f.cool)) + " s/day</title></line>\n";
+          "\"><title>Warm " + signedText(Value::doubleValue(f.warm)) + " s/day, cool " +
+          signedText(Value::doubleValue(f.cool)) + " s/day</title></line>\n";
   legend(p, {{"<circle class=\"share\" cx=\"5\" cy=\"-4\" r=\"3\"/>", "interval"},
              {"<line class=\"fit\" x1=\"0\" x2=\"10\" y1=\"-4\" y2=\"-4\"/>",
-              "fit: cool " + signedText(a_.scratch, Value::doubleValue(f.cool)) + ", warm " +
-                  signedText(a_.scratch, Value::doubleValue(f.warm))}});
+              "fit: cool " + signedText(Value::doubleValue(f.cool)) + ", warm " +
+                  signedText(Value::doubleValue(f.warm))}});
 }
 
 void Chart::correctionPanel(const Panel& p, const Thinned<ValueMark>& marks, const char* name) {
@@ -551,8 +549,8 @@ void Chart::correctionPanel(const Panel& p, const Thinned<ValueMark>& marks, con
   }
   path += " H" + std::to_string(plotRight);
   svg_ += "<path class=\"correction\" d=\"" + path + "\"><title>" + name + " correction from " +
-          signedText(a_.scratch, Value::doubleValue(values.front().value)) + " to " +
-          signedText(a_.scratch, Value::doubleValue(values.back().value)) + "</title></path>\n";
+          signedText(Value::doubleValue(values.front().value)) + " to " +
+          signedText(Value::doubleValue(values.back().value)) + "</title></path>\n";
 }
 
 void Chart::chooseAxes(Panel& errors, Panel& drifts, Panel& share, Panel& warm, Panel& cool) const {
