@@ -263,6 +263,19 @@ struct DriftAccount {
   };
   void keep(const Interval& interval);
   void addToSample(double rate);
+  // finish's steps: the median rate and its deviation from the sample, marking the outliers of
+  // the table; the second look at the kept intervals, gathering their sums and the programs'
+  // drift; the figures from the sums; and the programs ranked by their intervals.
+  struct Sums;
+  struct ProgramTally;
+  void findMedianRate();
+  bool secondLook(Sums& s, ProgramTally& programs);
+  void addUsed(Sums& s, const Interval& interval);
+  void addWithPercent(Sums& s, const Interval& interval, double d, double e, double rate);
+  static void tallyProgram(ProgramTally& programs, const Interval& interval);
+  void addDriftFigures(const Sums& s);
+  void separateWarmAndCool(const Sums& s);
+  void rankPrograms(ProgramTally& programs);
   std::optional<LastSet> lastSet_;
   Reason blocker_ = Reason::Used;  // the first record since lastSet_ that spoils an interval
   int64_t disabledRecord_ = 0;
