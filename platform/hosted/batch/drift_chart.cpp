@@ -99,67 +99,50 @@ struct Tick {
   std::string label;
 };
 
-// Ticks in calendar steps over [from, to]: whole days, months or years as ISO dates, or hours
-// of the day when the range is under two days; at most about `most` of them.
-std::vector<Tick> timeTicks(int64_t from, int64_t to, int most) {
-  constexpr int64_t hour = 360000, day = 8640000;
-  std::vector<Tick> ticks;
-  const double days = static_cast<double>(to - from) / day;
-  if (days < 2) {
-    static constexpr int64_t hours[] = {1, 2, 3, 6, 12, 24};
-    int64_t step = 24 * hour;
-    for (int64_t h : hours) {
-      if (static_cast<double>(to - from) / static_cast<double>(h * hour) <= most) {
-        step = h * hour;
-        break;
-      }
-    }
-    for (int64_t t = (from / step + (from % step != 0 ? 1 : 0)) * step; t <= to; t += step)
-      ticks.push_back({t, timeText(t, ' ', false).substr(11)});
-    return ticks;
-  }
-  const auto dateAt = [](int64_t t) { return timeText(t, 'T', false).substr(0, 10); };
-  static constexpr int dayCounts[] = {1, 2, 5, 10};
-  for (int count : dayCounts) {
-    if (days / count <= most) {
-      const int64_t step = count * day;
-      for (int64_t t = (from / step + 1) * step; t <= to; t += step)
-        ticks.push_back({t, dateAt(t)});
-      return ticks;
-    }
-  }
-  // Months (1, 2, 3 or 6 of them) or years (1, 2, 5, 10, ...): ticks on the first of a month.
-  const std::string first = dateAt(from);
-  int year = std::stoi(first.substr(0, 4)), month = std::stoi(first.substr(5, 2));
-  int stepMonths = 12;
-  static constexpr int monthCounts[] = {1, 2, 3, 6};
-  bool found = false;
-  for (int count : monthCounts) {
-    if (days / (30.44 * count) <= most) {
-      stepMonths = count;
-      found = true;
+// Hours of the day (every 1, 2, 3, 6, 12 or 24 hours) over [from, to]: at most about `most`.
+std::vector<Tick> hourTicks(int64_t from, int64_t to, int most) {
+  constexpr int64_t hour = 360000;
+  static constexpr int64_t hours[] = {1, 2, 3, 6, 12, 24};
+  int64_t step = 24 * hour;
+  for (int64_t h : hours) {
+    if (static_cast<double>(to - from) / static_cast<double>(h * hour) <= most) {
+      step = h * hour;
       break;
     }
   }
-  if (!found) {
-    for (int years = 1;; years *= 10) {
-      if (days / (365.25 * years) <= most) {
-        stepMonths = 12 * years;
-        break;
-      }
-      if (days / (365.25 * years * 2) <= most) {
-        stepMonths = 24 * years;
-        break;
-      }
-      if (days / (365.25 * years * 5) <= most) {
-        stepMonths = 60 * years;
-        break;
-      }
-    }
+  std::vector<Tick> ticks;
+  for (int64_t t = (from / step + (from % step != 0 ? 1 : 0)) * step; t <= to; t += step)
+    ticks.push_back({t, timeText(t, ' ', false).substr(11)});
+  return ticks;
+}
+
+// "1993-05-17": the date of a time.
+std::string isoDate(int64_t t) {
+  return timeText(t, 'T', false).substr(0, 10);
+}
+
+// The months from one tick to the next for at most about `most` ticks over `days`: 1, 2, 3 or
+// 6, else whole years (1, 2, 5, 10, 20, 50, ...).
+int monthStep(double days, int most) {
+  static constexpr int monthCounts[] = {1, 2, 3, 6};
+  for (int count : monthCounts) {
+    if (days / (30.44 * count) <= most) return count;
   }
-  // The first tick: the next first of a month whose month count is a multiple of the step.
+  for (int years = 1;; years *= 10) {
+    if (days / (365.25 * years) <= most) return 12 * years;
+    if (days / (365.25 * years * 2) <= most) return 24 * years;
+    if (days / (365.25 * years * 5) <= most) return 60 * years;
+  }
+}
+
+// Ticks on the first of every `stepMonths`-th month over (from, to]: from the next first of a
+// month whose month count is a multiple of the step.
+std::vector<Tick> monthTicks(int64_t from, int64_t to, int stepMonths) {
+  const std::string first = isoDate(from);
+  const int year = std::stoi(first.substr(0, 4)), month = std::stoi(first.substr(5, 2));
   int64_t index = int64_t{year} * 12 + (month - 1) + 1;
   index = (index + stepMonths - 1) / stepMonths * stepMonths;
+  std::vector<Tick> ticks;
   for (;; index += stepMonths) {
     const int y = static_cast<int>(index / 12), m = static_cast<int>(index % 12) + 1;
     if (y > 9999) break;
@@ -170,6 +153,25 @@ std::vector<Tick> timeTicks(int64_t from, int64_t to, int most) {
     ticks.push_back({*t, text});
   }
   return ticks;
+}
+
+// Ticks in calendar steps over [from, to]: whole days, months or years as ISO dates, or hours
+// of the day when the range is under two days; at most about `most` of them.
+std::vector<Tick> timeTicks(int64_t from, int64_t to, int most) {
+  constexpr int64_t day = 8640000;
+  const double days = static_cast<double>(to - from) / day;
+  if (days < 2) return hourTicks(from, to, most);
+  static constexpr int dayCounts[] = {1, 2, 5, 10};
+  for (int count : dayCounts) {
+    if (days / count <= most) {
+      const int64_t step = count * day;
+      std::vector<Tick> ticks;
+      for (int64_t t = (from / step + 1) * step; t <= to; t += step)
+        ticks.push_back({t, isoDate(t)});
+      return ticks;
+    }
+  }
+  return monthTicks(from, to, monthStep(days, most));
 }
 
 class Chart {
