@@ -25,10 +25,8 @@ int writeLogText(std::FILE* out);
 int writeLogCsv(std::FILE* out);
 // The most bytes that one row takes.
 inline constexpr size_t csvRowRoom = 1024;
-// Writes the row of one record (record `number`) at `out`, formatting its numbers on `con`;
-// returns the end of it.
-char* putCsvRow(console::Console& con, int64_t number, std::span<const console::Byte, 27> bytes,
-                char* out);
+// Writes the row of one record (record `number`) at `out`; returns the end of it.
+char* putCsvRow(int64_t number, std::span<const console::Byte, 27> bytes, char* out);
 
 // driftlog --summary: the log in "Name : value" lines, the residual drift between time sets,
 // and the table of the intervals. Exit status as writeLogText's.

@@ -38,13 +38,13 @@ std::optional<int64_t> parseTime(std::string_view text);
 std::string programText(const driftlog::LogRecord& record);
 
 // A number as the entries show it, with two decimals (an integer without), but with no padding,
-// "+" or "%": formatted by the console's template writer, so the digits are the screen's
-// (`scratch` is no longer drawn on).
-std::string numberText(console::Console& scratch, console::Value value);
+// "+" or "%": written by the console's template writer into a buffer, so the digits are the
+// screen's.
+std::string numberText(console::Value value);
 // The same written at `out` (room for 32 bytes); returns the end of it.
-char* putNumber(char* out, console::Console& scratch, console::Value value);
+char* putNumber(char* out, console::Value value);
 // The same with a "+" before a value that is not negative.
-std::string signedText(console::Console& scratch, console::Value value);
+std::string signedText(console::Value value);
 
 // Why an interval is not used in the figures (Used when it is).
 enum class Reason : uint8_t {
@@ -173,7 +173,7 @@ class Thinned {
 
 // Everything the summary and the chart say about a log, gathered record by record.
 struct DriftAccount {
-  explicit DriftAccount(console::Console& scratch);
+  DriftAccount() = default;
   ~DriftAccount();
   DriftAccount(const DriftAccount&) = delete;
   DriftAccount& operator=(const DriftAccount&) = delete;
@@ -182,7 +182,6 @@ struct DriftAccount {
   void skip(const driftlog::LogRecord& record);
   void finish();
 
-  console::Console& scratch;
   std::string logName = "DRIFTFIX.LOG";  // as the chart's title names the log
   int64_t records = 0;  // the records read (all, or those in the --since/--until window)
   int64_t trailingBytes = 0;
@@ -264,6 +263,19 @@ struct DriftAccount {
   };
   void keep(const Interval& interval);
   void addToSample(double rate);
+  // finish's steps: the median rate and its deviation from the sample, marking the outliers of
+  // the table; the second look at the kept intervals, gathering their sums and the programs'
+  // drift; the figures from the sums; and the programs ranked by their intervals.
+  struct Sums;
+  struct ProgramTally;
+  void findMedianRate();
+  bool secondLook(Sums& s, ProgramTally& programs);
+  void addUsed(Sums& s, const Interval& interval);
+  void addWithPercent(Sums& s, const Interval& interval, double d, double e, double rate);
+  static void tallyProgram(ProgramTally& programs, const Interval& interval);
+  void addDriftFigures(const Sums& s);
+  void separateWarmAndCool(const Sums& s);
+  void rankPrograms(ProgramTally& programs);
   std::optional<LastSet> lastSet_;
   Reason blocker_ = Reason::Used;  // the first record since lastSet_ that spoils an interval
   int64_t disabledRecord_ = 0;

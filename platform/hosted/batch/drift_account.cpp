@@ -35,8 +35,6 @@ const char* reasonName(Reason reason) {
   return names[static_cast<int>(reason)];
 }
 
-DriftAccount::DriftAccount(console::Console& con) : scratch(con) {}
-
 DriftAccount::~DriftAccount() {
   if (store_ != nullptr) std::fclose(store_);
 }
@@ -280,8 +278,8 @@ void DriftAccount::setCorrections(int64_t number, std::optional<int64_t> time,
                                   static_cast<double>(coolValue.kind), plotted(coolValue)};
   if (correctionsRecord > 0 && raw == lastCorrections_) return;
   lastCorrections_ = raw;
-  std::string warmText = signedText(scratch, warmValue);
-  std::string coolText = signedText(scratch, coolValue);
+  std::string warmText = signedText(warmValue);
+  std::string coolText = signedText(coolValue);
   if (warmText == warm && coolText == cool) return;
   warm = std::move(warmText);
   cool = std::move(coolText);
@@ -309,10 +307,39 @@ double studentT95(double freedom) {
 
 }  // namespace
 
+// The sums of the second look, every one shifted by the median rate, so that a long run of
+// nearly equal rates loses no digits to the squares.
+struct DriftAccount::Sums {
+  int64_t n = 0;
+  double d = 0, e = 0, ee = 0;  // days, shifted error, its square over days
+  double aa = 0, ab = 0, bb = 0, ae = 0, be = 0, see = 0, pd = 0, ppd = 0, pdays = 0;
+};
+
+// The used intervals' drift by the program of their later set: the first 256 names, and the
+// rest together.
+struct DriftAccount::ProgramTally {
+  std::map<std::string, ProgramDrift> programs;
+  ProgramDrift others{"(other programs)", 0, 0, 0};
+  ProgramDrift* last = nullptr;
+  std::array<console::Byte, 8> lastName{};
+};
+
 void DriftAccount::finish() {
   if (disabledOpen && disabledSince && lastTime && *lastTime > *disabledSince)
     disabledHundredths += *lastTime - *disabledSince;
   if (sample_.empty()) return;
+  findMedianRate();
+  Sums s;
+  ProgramTally programs;
+  if (!secondLook(s, programs)) return;
+  figures.n = s.n;
+  if (figures.n == 0) return;
+  addDriftFigures(s);
+  separateWarmAndCool(s);
+  rankPrograms(programs);
+}
+
+void DriftAccount::findMedianRate() {
   sampleSize = sample_.size();
   medianRate = medianOf(sample_);
   for (double& rate : sample_)
@@ -325,84 +352,84 @@ void DriftAccount::finish() {
     if (interval.reason == Reason::Used && isOutlier(interval.rate()))
       interval.reason = Reason::Outlier;
   }
+}
 
-  // The second look: every sum shifted by the median rate, so that a long run of nearly equal
-  // rates loses no digits to the squares.
-  const double m = medianRate;
-  struct Sums {
-    int64_t n = 0;
-    double d = 0, e = 0, ee = 0;  // days, shifted error, its square over days
-    double aa = 0, ab = 0, bb = 0, ae = 0, be = 0, see = 0, pd = 0, ppd = 0, pdays = 0;
-  } s;
-  std::map<std::string, ProgramDrift> programs;
-  ProgramDrift others{"(other programs)", 0, 0, 0};
-  ProgramDrift* lastProgram = nullptr;
-  std::array<console::Byte, 8> lastName{};
-  bool first = true;
-  const bool read = forEachInterval([&](const Interval& interval) {
+bool DriftAccount::secondLook(Sums& s, ProgramTally& programs) {
+  return forEachInterval([&](const Interval& interval) {
     if (interval.reason != Reason::Used) {
       if (interval.reason == Reason::Outlier) ++outliers;
       return;
     }
-    const double d = interval.days();
-    const double error = static_cast<double>(interval.error);
-    const double e = error - m * d;  // the error the median rate leaves
-    const double rate = interval.rate();
-    ++s.n;
-    s.d += d;
-    s.e += e;
-    s.ee += e * e / d;
-    figures.errorSum += error;
-    if (first || rate < figures.lowRate) figures.lowRate = rate;
-    if (first || rate > figures.highRate) figures.highRate = rate;
-    if (first || error < figures.lowError) figures.lowError = error;
-    if (first || error > figures.highError) figures.highError = error;
-    first = false;
-    if (interval.percent >= 0) {
-      DriftFigures::ByPercent& at = figures.byPercent[static_cast<size_t>(interval.percent)];
-      if (at.n == 0 || rate < at.low) at.low = rate;
-      if (at.n == 0 || rate > at.high) at.high = rate;
-      const size_t slot = at.n < 5 ? static_cast<size_t>(at.n)
-                                   : static_cast<size_t>((at.n * 2654435761u >> 7) % (at.n + 1));
-      if (slot < 5) at.sample[slot] = rate;
-      ++at.n;
-      const double p = interval.percent / 100.0;
-      const double a = d * p, b = d * (1 - p);
-      s.aa += a * a / d;
-      s.ab += a * b / d;
-      s.bb += b * b / d;
-      s.ae += a * e / d;
-      s.be += b * e / d;
-      s.see += e * e / d;
-      const double shifted = interval.percent - 50.0;
-      s.pd += shifted * d;
-      s.ppd += shifted * shifted * d;
-      s.pdays += d;
-      ++figures.withPercent;
-    }
-    // Sets by one program follow each other: its entry is looked up once while it repeats.
-    if (!lastProgram || interval.name != lastName) {
-      lastName = interval.name;
-      driftlog::LogRecord r;
-      r.programName = interval.name;
-      std::string name = programText(r);
-      if (name.empty()) name = "(no name)";
-      auto at = programs.find(name);
-      if (at == programs.end() && programs.size() < 256)
-        at = programs.emplace(name, ProgramDrift{name, 0, 0, 0}).first;
-      lastProgram = at == programs.end() ? &others : &at->second;
-    }
-    ProgramDrift& p = *lastProgram;
-    ++p.n;
-    p.errorSum += error;
-    p.daysSum += d;
+    addUsed(s, interval);
+    tallyProgram(programs, interval);
   });
-  if (!read) return;
+}
+
+void DriftAccount::addUsed(Sums& s, const Interval& interval) {
+  const double d = interval.days();
+  const double error = static_cast<double>(interval.error);
+  const double e = error - medianRate * d;  // the error the median rate leaves
+  const double rate = interval.rate();
+  ++s.n;
+  s.d += d;
+  s.e += e;
+  s.ee += e * e / d;
+  figures.errorSum += error;
+  const bool first = s.n == 1;
+  if (first || rate < figures.lowRate) figures.lowRate = rate;
+  if (first || rate > figures.highRate) figures.highRate = rate;
+  if (first || error < figures.lowError) figures.lowError = error;
+  if (first || error > figures.highError) figures.highError = error;
+  if (interval.percent >= 0) addWithPercent(s, interval, d, e, rate);
+}
+
+void DriftAccount::addWithPercent(Sums& s, const Interval& interval, double d, double e,
+                                  double rate) {
+  DriftFigures::ByPercent& at = figures.byPercent[static_cast<size_t>(interval.percent)];
+  if (at.n == 0 || rate < at.low) at.low = rate;
+  if (at.n == 0 || rate > at.high) at.high = rate;
+  const size_t slot = at.n < 5 ? static_cast<size_t>(at.n)
+                               : static_cast<size_t>((at.n * 2654435761u >> 7) % (at.n + 1));
+  if (slot < 5) at.sample[slot] = rate;
+  ++at.n;
+  const double p = interval.percent / 100.0;
+  const double a = d * p, b = d * (1 - p);
+  s.aa += a * a / d;
+  s.ab += a * b / d;
+  s.bb += b * b / d;
+  s.ae += a * e / d;
+  s.be += b * e / d;
+  s.see += e * e / d;
+  const double shifted = interval.percent - 50.0;
+  s.pd += shifted * d;
+  s.ppd += shifted * shifted * d;
+  s.pdays += d;
+  ++figures.withPercent;
+}
+
+void DriftAccount::tallyProgram(ProgramTally& programs, const Interval& interval) {
+  // Sets by one program follow each other: its entry is looked up once while it repeats.
+  if (!programs.last || interval.name != programs.lastName) {
+    programs.lastName = interval.name;
+    driftlog::LogRecord r;
+    r.programName = interval.name;
+    std::string name = programText(r);
+    if (name.empty()) name = "(no name)";
+    auto at = programs.programs.find(name);
+    if (at == programs.programs.end() && programs.programs.size() < 256)
+      at = programs.programs.emplace(name, ProgramDrift{name, 0, 0, 0}).first;
+    programs.last = at == programs.programs.end() ? &programs.others : &at->second;
+  }
+  ProgramDrift& p = *programs.last;
+  ++p.n;
+  p.errorSum += static_cast<double>(interval.error);
+  p.daysSum += interval.days();
+}
+
+void DriftAccount::addDriftFigures(const Sums& s) {
   DriftFigures& f = figures;
-  f.n = s.n;
-  if (f.n == 0) return;
   f.daysSum = s.d;
-  f.rate = m + s.e / s.d;
+  f.rate = medianRate + s.e / s.d;
   if (f.n >= 2) {
     const double residual = std::max(0.0, s.ee - s.e * s.e / s.d);
     const double half = studentT95(static_cast<double>(f.n - 1)) *
@@ -413,30 +440,40 @@ void DriftAccount::finish() {
     const double mean = s.pd / s.pdays;
     f.percentSpread = std::sqrt(std::max(0.0, s.ppd / s.pdays - mean * mean));
   }
+}
+
+void DriftAccount::separateWarmAndCool(const Sums& s) {
+  DriftFigures& f = figures;
   const double det = s.aa * s.bb - s.ab * s.ab;
   if (f.withPercent < 3) {
     f.why = "fewer than 3 intervals with a percentage";
-  } else if (f.percentSpread < 5 || !(det > 0)) {
-    f.why = "the warm shares spread under 5 points";
-  } else {
-    f.separable = true;
-    const double w = (s.bb * s.ae - s.ab * s.be) / det;
-    const double c = (s.aa * s.be - s.ab * s.ae) / det;
-    const double freedom = static_cast<double>(f.withPercent - 2);
-    const double residual = std::max(0.0, s.see - w * s.ae - c * s.be);
-    const double variance = f.withPercent > 2 ? residual / freedom : 0;
-    const double t = studentT95(freedom);
-    const double warmHalf = t * std::sqrt(variance * s.bb / det);
-    const double coolHalf = t * std::sqrt(variance * s.aa / det);
-    f.warm = m + w;
-    f.cool = m + c;
-    f.warmBounds = Bounds{f.warm - warmHalf, f.warm + warmHalf};
-    f.coolBounds = Bounds{f.cool - coolHalf, f.cool + coolHalf};
+    return;
   }
-  for (auto& [name, p] : programs)
+  if (f.percentSpread < 5 || !(det > 0)) {
+    f.why = "the warm shares spread under 5 points";
+    return;
+  }
+  f.separable = true;
+  const double w = (s.bb * s.ae - s.ab * s.be) / det;
+  const double c = (s.aa * s.be - s.ab * s.ae) / det;
+  const double freedom = static_cast<double>(f.withPercent - 2);
+  const double residual = std::max(0.0, s.see - w * s.ae - c * s.be);
+  const double variance = f.withPercent > 2 ? residual / freedom : 0;
+  const double t = studentT95(freedom);
+  const double warmHalf = t * std::sqrt(variance * s.bb / det);
+  const double coolHalf = t * std::sqrt(variance * s.aa / det);
+  f.warm = medianRate + w;
+  f.cool = medianRate + c;
+  f.warmBounds = Bounds{f.warm - warmHalf, f.warm + warmHalf};
+  f.coolBounds = Bounds{f.cool - coolHalf, f.cool + coolHalf};
+}
+
+void DriftAccount::rankPrograms(ProgramTally& programs) {
+  for (auto& [name, p] : programs.programs)
     programDrifts.push_back(std::move(p));
   std::stable_sort(programDrifts.begin(), programDrifts.end(),
                    [](const ProgramDrift& x, const ProgramDrift& y) { return x.n > y.n; });
+  ProgramDrift& others = programs.others;
   for (size_t i = 10; i < programDrifts.size(); ++i) {
     others.n += programDrifts[i].n;
     others.errorSum += programDrifts[i].errorSum;

@@ -99,67 +99,50 @@ struct Tick {
   std::string label;
 };
 
-// Ticks in calendar steps over [from, to]: whole days, months or years as ISO dates, or hours
-// of the day when the range is under two days; at most about `most` of them.
-std::vector<Tick> timeTicks(int64_t from, int64_t to, int most) {
-  constexpr int64_t hour = 360000, day = 8640000;
-  std::vector<Tick> ticks;
-  const double days = static_cast<double>(to - from) / day;
-  if (days < 2) {
-    static constexpr int64_t hours[] = {1, 2, 3, 6, 12, 24};
-    int64_t step = 24 * hour;
-    for (int64_t h : hours) {
-      if (static_cast<double>(to - from) / static_cast<double>(h * hour) <= most) {
-        step = h * hour;
-        break;
-      }
-    }
-    for (int64_t t = (from / step + (from % step != 0 ? 1 : 0)) * step; t <= to; t += step)
-      ticks.push_back({t, timeText(t, ' ', false).substr(11)});
-    return ticks;
-  }
-  const auto dateAt = [](int64_t t) { return timeText(t, 'T', false).substr(0, 10); };
-  static constexpr int dayCounts[] = {1, 2, 5, 10};
-  for (int count : dayCounts) {
-    if (days / count <= most) {
-      const int64_t step = count * day;
-      for (int64_t t = (from / step + 1) * step; t <= to; t += step)
-        ticks.push_back({t, dateAt(t)});
-      return ticks;
-    }
-  }
-  // Months (1, 2, 3 or 6 of them) or years (1, 2, 5, 10, ...): ticks on the first of a month.
-  const std::string first = dateAt(from);
-  int year = std::stoi(first.substr(0, 4)), month = std::stoi(first.substr(5, 2));
-  int stepMonths = 12;
-  static constexpr int monthCounts[] = {1, 2, 3, 6};
-  bool found = false;
-  for (int count : monthCounts) {
-    if (days / (30.44 * count) <= most) {
-      stepMonths = count;
-      found = true;
+// Hours of the day (every 1, 2, 3, 6, 12 or 24 hours) over [from, to]: at most about `most`.
+std::vector<Tick> hourTicks(int64_t from, int64_t to, int most) {
+  constexpr int64_t hour = 360000;
+  static constexpr int64_t hours[] = {1, 2, 3, 6, 12, 24};
+  int64_t step = 24 * hour;
+  for (int64_t h : hours) {
+    if (static_cast<double>(to - from) / static_cast<double>(h * hour) <= most) {
+      step = h * hour;
       break;
     }
   }
-  if (!found) {
-    for (int years = 1;; years *= 10) {
-      if (days / (365.25 * years) <= most) {
-        stepMonths = 12 * years;
-        break;
-      }
-      if (days / (365.25 * years * 2) <= most) {
-        stepMonths = 24 * years;
-        break;
-      }
-      if (days / (365.25 * years * 5) <= most) {
-        stepMonths = 60 * years;
-        break;
-      }
-    }
+  std::vector<Tick> ticks;
+  for (int64_t t = (from / step + (from % step != 0 ? 1 : 0)) * step; t <= to; t += step)
+    ticks.push_back({t, timeText(t, ' ', false).substr(11)});
+  return ticks;
+}
+
+// "1993-05-17": the date of a time.
+std::string isoDate(int64_t t) {
+  return timeText(t, 'T', false).substr(0, 10);
+}
+
+// The months from one tick to the next for at most about `most` ticks over `days`: 1, 2, 3 or
+// 6, else whole years (1, 2, 5, 10, 20, 50, ...).
+int monthStep(double days, int most) {
+  static constexpr int monthCounts[] = {1, 2, 3, 6};
+  for (int count : monthCounts) {
+    if (days / (30.44 * count) <= most) return count;
   }
-  // The first tick: the next first of a month whose month count is a multiple of the step.
+  for (int years = 1;; years *= 10) {
+    if (days / (365.25 * years) <= most) return 12 * years;
+    if (days / (365.25 * years * 2) <= most) return 24 * years;
+    if (days / (365.25 * years * 5) <= most) return 60 * years;
+  }
+}
+
+// Ticks on the first of every `stepMonths`-th month over (from, to]: from the next first of a
+// month whose month count is a multiple of the step.
+std::vector<Tick> monthTicks(int64_t from, int64_t to, int stepMonths) {
+  const std::string first = isoDate(from);
+  const int year = std::stoi(first.substr(0, 4)), month = std::stoi(first.substr(5, 2));
   int64_t index = int64_t{year} * 12 + (month - 1) + 1;
   index = (index + stepMonths - 1) / stepMonths * stepMonths;
+  std::vector<Tick> ticks;
   for (;; index += stepMonths) {
     const int y = static_cast<int>(index / 12), m = static_cast<int>(index % 12) + 1;
     if (y > 9999) break;
@@ -170,6 +153,25 @@ std::vector<Tick> timeTicks(int64_t from, int64_t to, int most) {
     ticks.push_back({*t, text});
   }
   return ticks;
+}
+
+// Ticks in calendar steps over [from, to]: whole days, months or years as ISO dates, or hours
+// of the day when the range is under two days; at most about `most` of them.
+std::vector<Tick> timeTicks(int64_t from, int64_t to, int most) {
+  constexpr int64_t day = 8640000;
+  const double days = static_cast<double>(to - from) / day;
+  if (days < 2) return hourTicks(from, to, most);
+  static constexpr int dayCounts[] = {1, 2, 5, 10};
+  for (int count : dayCounts) {
+    if (days / count <= most) {
+      const int64_t step = count * day;
+      std::vector<Tick> ticks;
+      for (int64_t t = (from / step + 1) * step; t <= to; t += step)
+        ticks.push_back({t, isoDate(t)});
+      return ticks;
+    }
+  }
+  return monthTicks(from, to, monthStep(days, most));
 }
 
 class Chart {
@@ -357,7 +359,7 @@ void Chart::setTitle(const SetMark& m) {
   std::string name = programText(r);
   svg_ += "<title>Record " + std::to_string(m.record) + ", " + timeText(m.time, ' ') + ", " +
           escaped(name.empty() ? std::string("(no name)") : name) + ": error " +
-          signedText(a_.scratch, Value::singleValue(m.error)) + " s" +
+          signedText(Value::singleValue(m.error)) + " s" +
           (m.coded ? std::string(" (with a code)") : std::string()) + "</title>";
 }
 
@@ -448,17 +450,15 @@ void Chart::driftPanel(const Panel& p) {
     svg_ += "<rect class=\"band\" x=\"" + std::to_string(plotLeft) + "\" y=\"" + coordinate(top) +
             "\" width=\"" + std::to_string(plotRight - plotLeft) + "\" height=\"" +
             coordinate(std::max(1.0, bottom - top)) +
-            "\"><title>95 %: " + signedText(a_.scratch, Value::doubleValue(f.bounds->low)) +
-            " to " + signedText(a_.scratch, Value::doubleValue(f.bounds->high)) +
-            " s/day</title></rect>\n";
+            "\"><title>95 %: " + signedText(Value::doubleValue(f.bounds->low)) + " to " +
+            signedText(Value::doubleValue(f.bounds->high)) + " s/day</title></rect>\n";
   }
   across("zero", y(p, 0), "");
   for (const Span& d : a_.drifts.marks([&](double v) { return inside(p, v); })) {
     if (!onAxis(d.from) || !onAxis(d.to)) continue;
     const std::string title = "<title>" + timeText(d.from, ' ', false) + " to " +
                               timeText(d.to, ' ', false) + " (record " + std::to_string(d.record) +
-                              "): " + signedText(a_.scratch, Value::doubleValue(d.value)) +
-                              " s/day</title>";
+                              "): " + signedText(Value::doubleValue(d.value)) + " s/day</title>";
     if (!inside(p, d.value)) {
       beyond(p, (x(d.from) + x(d.to)) / 2, d.value, "drift-beyond");
       svg_ += title + "</path>\n";
@@ -469,7 +469,7 @@ void Chart::driftPanel(const Panel& p) {
             coordinate(std::max(x(d.to), x(d.from) + 2)) + "\" y1=\"" + at + "\" y2=\"" + at +
             "\">" + title + "</line>\n";
   }
-  const std::string rate = signedText(a_.scratch, Value::doubleValue(f.rate));
+  const std::string rate = signedText(Value::doubleValue(f.rate));
   across("residual", y(p, f.rate), "Residual drift " + rate + " s/day");
   legend(p, {{"<line class=\"residual\" x1=\"0\" x2=\"10\" y1=\"-4\" y2=\"-4\"/>",
               "all used: " + rate + " s/day"},
@@ -501,8 +501,8 @@ void Chart::sharePanel(const Panel& p) {
     if (at.n > 1 && inside(p, at.high)) shown.push_back(at.high);
     for (double v : shown) {
       const std::string title = "<title>" + std::to_string(percent) +
-                                " % warm: " + signedText(a_.scratch, Value::doubleValue(v)) +
-                                " s/day (" + std::to_string(at.n) + " intervals)</title>";
+                                " % warm: " + signedText(Value::doubleValue(v)) + " s/day (" +
+                                std::to_string(at.n) + " intervals)</title>";
       if (!inside(p, v)) {
         beyond(p, px(percent), v, "share-beyond");
         svg_ += title + "</path>\n";
@@ -524,12 +524,12 @@ void Chart::sharePanel(const Panel& p) {
   // The fit from 0 % (cool) to 100 % (warm); the axis holds both.
   svg_ += "<line class=\"fit\" x1=\"" + coordinate(px(0)) + "\" x2=\"" + coordinate(px(100)) +
           "\" y1=\"" + coordinate(y(p, f.cool)) + "\" y2=\"" + coordinate(y(p, f.warm)) +
-          "\"><title>Warm " + signedText(a_.scratch, Value::doubleValue(f.warm)) + " s/day, cool " +
-          signedText(a_.scratch, Value::doubleValue(f.cool)) + " s/day</title></line>\n";
+          "\"><title>Warm " + signedText(Value::doubleValue(f.warm)) + " s/day, cool " +
+          signedText(Value::doubleValue(f.cool)) + " s/day</title></line>\n";
   legend(p, {{"<circle class=\"share\" cx=\"5\" cy=\"-4\" r=\"3\"/>", "interval"},
              {"<line class=\"fit\" x1=\"0\" x2=\"10\" y1=\"-4\" y2=\"-4\"/>",
-              "fit: cool " + signedText(a_.scratch, Value::doubleValue(f.cool)) + ", warm " +
-                  signedText(a_.scratch, Value::doubleValue(f.warm))}});
+              "fit: cool " + signedText(Value::doubleValue(f.cool)) + ", warm " +
+                  signedText(Value::doubleValue(f.warm))}});
 }
 
 void Chart::correctionPanel(const Panel& p, const Thinned<ValueMark>& marks, const char* name) {
@@ -551,8 +551,8 @@ void Chart::correctionPanel(const Panel& p, const Thinned<ValueMark>& marks, con
   }
   path += " H" + std::to_string(plotRight);
   svg_ += "<path class=\"correction\" d=\"" + path + "\"><title>" + name + " correction from " +
-          signedText(a_.scratch, Value::doubleValue(values.front().value)) + " to " +
-          signedText(a_.scratch, Value::doubleValue(values.back().value)) + "</title></path>\n";
+          signedText(Value::doubleValue(values.front().value)) + " to " +
+          signedText(Value::doubleValue(values.back().value)) + "</title></path>\n";
 }
 
 void Chart::chooseAxes(Panel& errors, Panel& drifts, Panel& share, Panel& warm, Panel& cool) const {

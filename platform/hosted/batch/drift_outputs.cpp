@@ -46,14 +46,14 @@ std::string nameOf(const std::array<console::Byte, 8>& name) {
 }
 
 // A figure as the summary shows it, rounded to its two decimals, as a JSON number.
-Json shown(DriftAccount& a, double v) {
-  const std::string text = numberText(a.scratch, Value::doubleValue(v));
+Json shown(double v) {
+  const std::string text = numberText(Value::doubleValue(v));
   const double rounded = std::strtod(text.c_str(), nullptr);
   return rounded == 0 ? 0.0 : rounded;
 }
 
-Json bounds(DriftAccount& a, const Bounds& b) {
-  return Json{{"low", shown(a, b.low)}, {"high", shown(a, b.high)}};
+Json bounds(const Bounds& b) {
+  return Json{{"low", shown(b.low)}, {"high", shown(b.high)}};
 }
 
 Json timeOrNull(const std::optional<int64_t>& time) {
@@ -67,7 +67,7 @@ Json summaryJson(DriftAccount& a) {
   if (a.earliest) {
     j["span"] = {{"from", timeText(*a.earliest)},
                  {"to", timeText(*a.latestTime)},
-                 {"days", shown(a, static_cast<double>(*a.latestTime - *a.earliest) / 8640000)}};
+                 {"days", shown(static_cast<double>(*a.latestTime - *a.earliest) / 8640000)}};
   } else {
     j["span"] = nullptr;
   }
@@ -109,49 +109,46 @@ Json summaryJson(DriftAccount& a) {
   j["kills"] = {{"count", a.kills}, {"last", timeOrNull(a.lastKill)}};
   j["disabled"] = {
       {"spells", a.disabledSpells},
-      {"hours", shown(a, static_cast<double>(a.disabledHundredths) / 360000)},
+      {"hours", shown(static_cast<double>(a.disabledHundredths) / 360000)},
       {"still_disabled_since", a.disabledOpen ? timeOrNull(a.disabledSince) : Json(nullptr)}};
   j["inactivity"] = {
       {"records", a.inactivityRecords},
-      {"hours", shown(a, a.inactiveHours)},
-      {"longest_hours", a.inactivityRecords > 0 ? shown(a, static_cast<double>(a.longestInactivity))
-                                                : Json(nullptr)},
+      {"hours", shown(a.inactiveHours)},
+      {"longest_hours",
+       a.inactivityRecords > 0 ? shown(static_cast<double>(a.longestInactivity)) : Json(nullptr)},
       {"odd_values", a.oddInactivity}};
 
   const DriftFigures& f = a.figures;
   Json drift;
-  drift["rate"] = f.n > 0 ? shown(a, f.rate) : Json(nullptr);
-  drift["days"] = shown(a, f.daysSum);
+  drift["rate"] = f.n > 0 ? shown(f.rate) : Json(nullptr);
+  drift["days"] = shown(f.daysSum);
   drift["used"] = f.n;
   drift["intervals"] = a.intervals;
-  drift["confidence_95"] = f.bounds ? bounds(a, *f.bounds) : Json(nullptr);
+  drift["confidence_95"] = f.bounds ? bounds(*f.bounds) : Json(nullptr);
   drift["outliers"] = a.outliers;
   drift["outliers_sought"] = a.cutting;
   j["residual_drift"] = drift;
   if (f.n > 0) {
-    j["interval_drifts"] = {{"median", shown(a, a.medianRate)},
-                            {"mad", shown(a, a.mad)},
-                            {"low", shown(a, f.lowRate)},
-                            {"high", shown(a, f.highRate)},
-                            {"sampled", a.sampled},
-                            {"sample_size", a.sampleSize}};
+    j["interval_drifts"] = {{"median", shown(a.medianRate)}, {"mad", shown(a.mad)},
+                            {"low", shown(f.lowRate)},       {"high", shown(f.highRate)},
+                            {"sampled", a.sampled},          {"sample_size", a.sampleSize}};
   } else {
     j["interval_drifts"] = nullptr;
   }
   if (f.separable) {
     j["warm_and_cool"] = {{"separable", true},
-                          {"warm", shown(a, f.warm)},
-                          {"warm_95", bounds(a, f.warmBounds)},
-                          {"cool", shown(a, f.cool)},
-                          {"cool_95", bounds(a, f.coolBounds)}};
+                          {"warm", shown(f.warm)},
+                          {"warm_95", bounds(f.warmBounds)},
+                          {"cool", shown(f.cool)},
+                          {"cool_95", bounds(f.coolBounds)}};
   } else {
     j["warm_and_cool"] = {{"separable", false}, {"reason", f.n > 0 ? f.why : "no used interval"}};
   }
   Json byProgram = Json::array();
   for (const ProgramDrift& p : a.programDrifts) {
     byProgram.push_back({{"program", p.name},
-                         {"rate", shown(a, p.errorSum / p.daysSum)},
-                         {"days", shown(a, p.daysSum)},
+                         {"rate", shown(p.errorSum / p.daysSum)},
+                         {"days", shown(p.daysSum)},
                          {"intervals", p.n}});
   }
   j["drift_by_program"] = byProgram;
@@ -162,9 +159,9 @@ Json summaryJson(DriftAccount& a) {
                      {"to_record", i.toRecord},
                      {"from", timeText(i.from)},
                      {"to", timeText(i.to)},
-                     {"days", shown(a, i.days())},
-                     {"error_s", shown(a, static_cast<double>(i.error))},
-                     {"rate_s_per_day", rated ? shown(a, i.rate()) : Json(nullptr)},
+                     {"days", shown(i.days())},
+                     {"error_s", shown(static_cast<double>(i.error))},
+                     {"rate_s_per_day", rated ? shown(i.rate()) : Json(nullptr)},
                      {"used", i.reason == Reason::Used},
                      {"reason", i.reason == Reason::Used ? Json(nullptr) : reasonName(i.reason)}});
   }
@@ -177,7 +174,7 @@ Json summaryJson(DriftAccount& a) {
 int writeDriftIntervals(std::FILE* out) {
   LogRecords log;
   if (!log.open()) return 1;
-  DriftAccount account(log.console());
+  DriftAccount account;
   account.keepAll = true;
   bool read = readAccount(log, account);
   OutputBuffer buffer(out, 0);
@@ -190,7 +187,7 @@ int writeDriftIntervals(std::FILE* out) {
   std::array<console::Byte, 8> lastName{};
   std::string nameField = csvField(nameOf(lastName));
   float lastError = 0;
-  std::string errorText = numberText(account.scratch, Value::singleValue(lastError));
+  std::string errorText = numberText(Value::singleValue(lastError));
   read = account.forEachInterval([&](const Interval& i) {
     if (buffer.failed()) return;
     const double days = i.days();
@@ -200,7 +197,7 @@ int writeDriftIntervals(std::FILE* out) {
     }
     if (std::memcmp(&i.error, &lastError, sizeof lastError) != 0) {
       lastError = i.error;
-      errorText = numberText(account.scratch, Value::singleValue(lastError));
+      errorText = numberText(Value::singleValue(lastError));
     }
     row.clear();
     row += std::to_string(i.fromRecord);

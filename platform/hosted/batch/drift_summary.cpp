@@ -31,11 +31,11 @@ std::string count(int64_t n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);
 }
 
-std::string fixed(DriftAccount& a, double x) {
-  return numberText(a.scratch, Value::doubleValue(x));
+std::string fixed(double x) {
+  return numberText(Value::doubleValue(x));
 }
-std::string withSign(DriftAccount& a, double x) {
-  return signedText(a.scratch, Value::doubleValue(x));
+std::string withSign(double x) {
+  return signedText(Value::doubleValue(x));
 }
 
 // The columns a UTF-8 text takes: one a glyph.
@@ -60,8 +60,8 @@ void addList(std::vector<std::string>& lines,
 }
 
 // A rate as the figures show it: with its sign, and "+0.00" for a rate that rounds to zero.
-std::string rateText(DriftAccount& a, double x) {
-  std::string text = withSign(a, x);
+std::string rateText(double x) {
+  std::string text = withSign(x);
   if (text == "-0.00") text = "+0.00";
   return text;
 }
@@ -87,9 +87,9 @@ void addIntervals(std::vector<std::string>& lines, DriftAccount& a) {
     const bool rated = interval.reason == Reason::Used || interval.reason == Reason::Outlier;
     Row row{timeText(interval.from, ' ', false),
             timeText(interval.to, ' ', false),
-            fixed(a, interval.days()),
-            signedText(a.scratch, Value::singleValue(interval.error)),
-            rated ? rateText(a, interval.rate()) : std::string(),
+            fixed(interval.days()),
+            signedText(Value::singleValue(interval.error)),
+            rated ? rateText(interval.rate()) : std::string(),
             interval.reason == Reason::Used ? std::string("yes") : reasonName(interval.reason)};
     daysWidth = std::max(daysWidth, row.days.size());
     errorWidth = std::max(errorWidth, row.error.size());
@@ -127,29 +127,29 @@ void addDrift(std::vector<std::string>& lines, DriftAccount& a) {
     lines.push_back("Residual drift: none (" + of);
     return;
   }
-  lines.push_back("Residual drift: " + rateText(a, f.rate) + " s/day over " + fixed(a, f.daysSum) +
+  lines.push_back("Residual drift: " + rateText(f.rate) + " s/day over " + fixed(f.daysSum) +
                   " days (" + of);
-  lines.push_back(named("Confidence (95 %)", f.bounds ? rateText(a, f.bounds->low) + " to " +
-                                                            rateText(a, f.bounds->high) + " s/day"
+  lines.push_back(named("Confidence (95 %)", f.bounds ? rateText(f.bounds->low) + " to " +
+                                                            rateText(f.bounds->high) + " s/day"
                                                       : std::string("not known (one interval)")));
   if (f.separable) {
-    lines.push_back(named("Warm drift", rateText(a, f.warm) +
-                                            " s/day (95 %: " + rateText(a, f.warmBounds.low) +
-                                            " to " + rateText(a, f.warmBounds.high) + ")"));
-    lines.push_back(named("Cool drift", rateText(a, f.cool) +
-                                            " s/day (95 %: " + rateText(a, f.coolBounds.low) +
-                                            " to " + rateText(a, f.coolBounds.high) + ")"));
+    lines.push_back(named("Warm drift", rateText(f.warm) +
+                                            " s/day (95 %: " + rateText(f.warmBounds.low) + " to " +
+                                            rateText(f.warmBounds.high) + ")"));
+    lines.push_back(named("Cool drift", rateText(f.cool) +
+                                            " s/day (95 %: " + rateText(f.coolBounds.low) + " to " +
+                                            rateText(f.coolBounds.high) + ")"));
   } else {
     lines.push_back(named("Warm and cool", "not separable (" + f.why + ")"));
   }
-  lines.push_back(named("Interval drifts", "median " + rateText(a, a.medianRate) + " s/day, " +
-                                               rateText(a, f.lowRate) + " to " +
-                                               rateText(a, f.highRate) + " s/day"));
+  lines.push_back(named("Interval drifts", "median " + rateText(a.medianRate) + " s/day, " +
+                                               rateText(f.lowRate) + " to " + rateText(f.highRate) +
+                                               " s/day"));
   if (a.cutting) {
     lines.push_back(named("Outliers", (a.outliers == 0 ? std::string("none")
                                                        : count(a.outliers, "interval left out",
                                                                "intervals left out")) +
-                                          " (MAD " + fixed(a, a.mad) + " s/day)"));
+                                          " (MAD " + fixed(a.mad) + " s/day)"));
   } else {
     lines.push_back(named("Outliers", "not sought (fewer than 5 used intervals)"));
   }
@@ -164,8 +164,8 @@ void addDrift(std::vector<std::string>& lines, DriftAccount& a) {
   for (const ProgramDrift& p : a.programDrifts) {
     std::string line = "  " + p.name;
     line.append(width - columnsOf(p.name), ' ');
-    lines.push_back(line + " : " + rateText(a, p.errorSum / p.daysSum) + " s/day over " +
-                    fixed(a, p.daysSum) + " days (" + count(p.n, "interval", "intervals") + ")");
+    lines.push_back(line + " : " + rateText(p.errorSum / p.daysSum) + " s/day over " +
+                    fixed(p.daysSum) + " days (" + count(p.n, "interval", "intervals") + ")");
   }
 }
 
@@ -192,7 +192,7 @@ int writeAccount(std::FILE* out, const char* what,
                  const std::function<std::string(DriftAccount&)>& make) {
   LogRecords log;
   if (!log.open()) return 1;
-  DriftAccount account(log.console());
+  DriftAccount account;
   const bool read = readAccount(log, account);
   OutputBuffer buffer(out, 0);
   // Nothing of a log that failed under us: a summary of part of it would mislead.
@@ -212,7 +212,7 @@ void addRecords(std::vector<std::string>& lines, DriftAccount& a) {
   if (a.earliest) {
     const double days = static_cast<double>(*a.latestTime - *a.earliest) / 8640000;
     lines.push_back(named("Span", timeText(*a.earliest, ' ', false) + " to " +
-                                      timeText(*a.latestTime, ' ', false) + " (" + fixed(a, days) +
+                                      timeText(*a.latestTime, ' ', false) + " (" + fixed(days) +
                                       " days)"));
   } else {
     lines.push_back(named("Span", "none: no record has a real time stamp"));
@@ -285,7 +285,7 @@ void addState(std::vector<std::string>& lines, DriftAccount& a) {
   } else {
     lines.push_back(
         named("Disabled", count(a.disabledSpells, "spell", "spells") + ", " +
-                              fixed(a, static_cast<double>(a.disabledHundredths) / 360000) +
+                              fixed(static_cast<double>(a.disabledHundredths) / 360000) +
                               " hours in all"));
     if (a.disabledOpen) {
       lines.push_back(named("  still disabled", a.disabledSince
@@ -298,10 +298,10 @@ void addState(std::vector<std::string>& lines, DriftAccount& a) {
   if (a.inactivityRecords == 0) {
     lines.push_back(named("Inactivity", "none logged"));
   } else {
-    lines.push_back(named("Inactivity", fixed(a, a.inactiveHours) + " hours in " +
+    lines.push_back(named("Inactivity", fixed(a.inactiveHours) + " hours in " +
                                             count(a.inactivityRecords, "record", "records")));
-    lines.push_back(named(
-        "  longest", numberText(a.scratch, Value::singleValue(a.longestInactivity)) + " hours"));
+    lines.push_back(
+        named("  longest", numberText(Value::singleValue(a.longestInactivity)) + " hours"));
   }
   if (a.oddInactivity > 0) {
     lines.push_back(named("  odd values",

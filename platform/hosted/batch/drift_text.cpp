@@ -20,7 +20,7 @@ std::string programText(const LogRecord& r) {
   return utf8Of(std::string_view(codes, static_cast<size_t>(driftlog::putNameCodes(codes, r))));
 }
 
-char* putNumber(char* out, console::Console&, console::Value value) {
+char* putNumber(char* out, console::Value value) {
   if (value.kind == console::Value::Kind::Int16 || value.kind == console::Value::Kind::Int32) {
     const console::Text text = value.kind == console::Value::Kind::Int16
                                    ? console::decimalText(static_cast<int16_t>(value.integer))
@@ -39,13 +39,13 @@ char* putNumber(char* out, console::Console&, console::Value value) {
   return out;
 }
 
-std::string numberText(console::Console& scratch, console::Value value) {
+std::string numberText(console::Value value) {
   char text[32];
-  return std::string(text, putNumber(text, scratch, value));
+  return std::string(text, putNumber(text, value));
 }
 
-std::string signedText(console::Console& scratch, console::Value value) {
-  std::string text = numberText(scratch, value);
+std::string signedText(console::Value value) {
+  std::string text = numberText(value);
   if (text.front() != '-') text.insert(text.begin(), '+');
   return text;
 }

@@ -64,7 +64,7 @@ constexpr auto hexPairs = [] {
 // Writes a row's fields left to right; a column that is skipped stays empty.
 class RowWriter {
  public:
-  RowWriter(char* out, console::Console& con) : out_(out), con_(con) {}
+  explicit RowWriter(char* out) : out_(out) {}
 
   // Starts the field of `column`, after the empty ones before it.
   RowWriter& at(Column column) {
@@ -78,7 +78,7 @@ class RowWriter {
     for (char c : t)
       *out_++ = c;
   }
-  void number(Value v) { out_ = putNumber(out_, con_, v); }
+  void number(Value v) { out_ = putNumber(out_, v); }
   // A number in the CSV's field, straight from its digits (the exact values of the entries
   // and reals alike), its fill left out.
   void field(Value v) {
@@ -98,6 +98,15 @@ class RowWriter {
   void twoDigits(int32_t part) {
     console::lastTwoOfSum(out_, part);
     out_ += 2;
+  }
+  // The last five characters of the text of v + 100000, as the entry's serial number shows
+  // them: for a 16-bit v the sum has five or six digits, so they are its last five.
+  void fiveDigits(int16_t v) {
+    int32_t rest = (static_cast<int32_t>(v) + 100000) % 100000;
+    for (int32_t place = 10000; place > 0; place /= 10) {
+      *out_++ = static_cast<char>('0' + rest / place);
+      rest %= place;
+    }
   }
   // 0..99 from the table.
   void pair(int value) {
@@ -133,11 +142,9 @@ class RowWriter {
   }
 
   char* end() const { return out_; }
-  console::Console& console() { return con_; }
 
  private:
   char* out_;
-  console::Console& con_;
   int column_ = 2;
 };
 
@@ -204,16 +211,16 @@ void putFields(RowWriter& w, const LogRecord& r, driftlog::EntryKind kind) {
   if (kind == driftlog::EntryKind::DateSet && driftlog::showsSerial(r)) {
     w.at(Version).single(r.valueA);
     w.at(Serial).number(Value::int16(r.valueB));
-    w.text(console::padDigits(w.console(), r.valueC, 5));
+    w.fiveDigits(r.valueC);
   }
 }
 
 }  // namespace
 
-char* putCsvRow(console::Console& con, int64_t number, driftlog::RecordBytes bytes, char* out) {
+char* putCsvRow(int64_t number, driftlog::RecordBytes bytes, char* out) {
   const LogRecord r = driftlog::decodeRecord(bytes);
   const driftlog::EntryKind kind = driftlog::entryKindOf(r);
-  RowWriter w(out, con);
+  RowWriter w(out);
   w.count(number);
   w.text(",");
   putTime(w, r);
@@ -230,7 +237,7 @@ int writeLogCsv(std::FILE* out) {
   OutputBuffer buffer(out, csvRowRoom);
   buffer.append(header);
   const bool read = log.forEach([&](int64_t number, driftlog::RecordBytes bytes) {
-    buffer.commit(putCsvRow(log.console(), number, bytes, buffer.reserve(csvRowRoom)));
+    buffer.commit(putCsvRow(number, bytes, buffer.reserve(csvRowRoom)));
     return !buffer.failed();
   });
   return buffer.finish(read, "CSV");

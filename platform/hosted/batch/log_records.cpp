@@ -19,7 +19,7 @@ namespace {
 // Records are read this many at a time: one read of the file for thousands of entries.
 constexpr int64_t recordsPerRead = 4096;
 
-// A run-time error of the console that formats the entries, carried out of it to the loop.
+// A run-time error of an EntryConsole, carried out of it to the loop.
 struct ConsoleError {
   console::ErrorCode code;
 };
@@ -71,12 +71,13 @@ bool LogRecords::inWindow(driftlog::RecordBytes bytes) {
   return time && (!windowSince || *time >= *windowSince) && (!windowUntil || *time < *windowUntil);
 }
 
-LogRecords::LogRecords()
-    : con_(quiet_.platform()),
-      piece_(static_cast<size_t>(driftlog::recordLength) * recordsPerRead),
-      windowed_(windowSince.has_value() || windowUntil.has_value()) {
+EntryConsole::EntryConsole() : con_(quiet_.platform()) {
   console::setErrorTrap(con_, throwError);
 }
+
+LogRecords::LogRecords()
+    : piece_(static_cast<size_t>(driftlog::recordLength) * recordsPerRead),
+      windowed_(windowSince.has_value() || windowUntil.has_value()) {}
 
 LogRecords::~LogRecords() {
   if (log_.fd >= 0) ::close(log_.fd);

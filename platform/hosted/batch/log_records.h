@@ -1,6 +1,6 @@
 // The log for the one-shot modes: the LOG of the command line, stdin, or DRIFTFIX.LOG found as
 // the viewer finds it, and its records read first to last in large pieces. A record counts only
-// when all its 27 bytes were read; the entries are formatted on a console that nobody sees.
+// when all its 27 bytes were read. --text formats the entries on a console that nobody sees.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +21,20 @@ namespace hosted {
 // [since, until) (hundredths as timeOf counts them); a record with a bad time stamp is then
 // left out too. Set once, before the log is read.
 void setRecordWindow(std::optional<int64_t> since, std::optional<int64_t> until);
+
+// The console that --text formats the records' entries on; nothing it draws is shown. A run-time
+// error of it, raised while a record is formatted, ends LogRecords::forEach with a message.
+class EntryConsole {
+ public:
+  EntryConsole();
+  EntryConsole(const EntryConsole&) = delete;
+  EntryConsole& operator=(const EntryConsole&) = delete;
+  console::Console& console() { return con_; }
+
+ private:
+  QuietPlatform quiet_;
+  console::Console con_;
+};
 
 class LogRecords {
  public:
@@ -47,12 +61,10 @@ class LogRecords {
   // The log's name as messages give it: LOG as given, "-", or DRIFTFIX.LOG.
   const std::string& name() const { return log_.shownName; }
 
-  // The console that the records' entries can be formatted on; nothing it draws is shown.
-  console::Console& console() { return con_; }
-
   // Calls `each(number, bytes)` for records 1, 2, ... in order, for as long as it returns true.
   // False, with a message on stderr, when the log cannot be read or has become shorter than
-  // it was when opened (a record is never made up of bytes that were not read).
+  // it was when opened (a record is never made up of bytes that were not read), or when an
+  // EntryConsole raised a run-time error in `each`.
   template <class Each>
   bool forEach(Each&& each) {
     return forEachPiece([&](int64_t first, std::span<const console::Byte> piece) {
@@ -79,8 +91,6 @@ class LogRecords {
   void reportError(const std::string& what) const;
   static bool inWindow(driftlog::RecordBytes bytes);
 
-  QuietPlatform quiet_;
-  console::Console con_;
   OpenedLog log_;
   bool stream_ = false;  // read as it comes (a pipe, a terminal), not by position
   int64_t start_ = 0;    // where the records begin in the file

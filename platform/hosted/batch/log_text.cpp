@@ -52,9 +52,11 @@ constexpr size_t widestLine = utf8Room(console::screenRows * console::screenColu
 int writeLogText(std::FILE* out) {
   LogRecords log;
   if (!log.open()) return 1;
+  // For the rare row that outgrows the codes the entry gathers: the console cuts it.
+  EntryConsole scratch;
   OutputBuffer buffer(out, widestLine);
   const bool read = log.forEach([&](int64_t, driftlog::RecordBytes bytes) {
-    driftlog::entryText(log.console(), driftlog::decodeRecord(bytes), putLine, &buffer);
+    driftlog::entryText(scratch.console(), driftlog::decodeRecord(bytes), putLine, &buffer);
     return !buffer.failed();
   });
   return buffer.finish(read, "text");

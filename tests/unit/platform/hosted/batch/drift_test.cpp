@@ -31,10 +31,9 @@ std::string hexOf(const std::string& bytes) {
 // The CSV row of the one record that `line` describes, as record 7.
 std::string rowOf(const std::string& line) {
   const std::string bytes = driftlog_test::log(line + "\n");
-  hosted::LogRecords log;
   char row[hosted::csvRowRoom];
   const char* end =
-      hosted::putCsvRow(log.console(), 7,
+      hosted::putCsvRow(7,
                         driftlog::RecordBytes(reinterpret_cast<const console::Byte*>(bytes.data()),
                                               driftlog::recordLength),
                         row);
@@ -174,7 +173,7 @@ struct Account {
   }
   TempDir dir;
   hosted::LogRecords log;
-  hosted::DriftAccount account{log.console()};
+  hosted::DriftAccount account;
 };
 
 TEST(DriftAccount, WhichIntervalsAreUsed) {
