@@ -13,7 +13,7 @@ namespace {
 
 constexpr int helpCode = 1000;
 constexpr int versionCode = 1001;
-constexpr int specCode = 2000;  // + the index into optionSpecs
+constexpr int tableCode = 2000;  // + the index into optionTable
 
 std::string quotedOption(std::string_view text) {
   return "'" + std::string(text) + "'";
@@ -34,19 +34,19 @@ ParsedOptions parseOptions(std::string_view program, int argc, char* const* argv
   Options& options = parsed.options;
   std::vector<option> longOptions;
   std::vector<std::string> names;  // the storage of the names that longOptions point to
-  names.reserve(std::size(optionSpecs) + 2);
+  names.reserve(std::size(optionTable) + 2);
   longOptions.push_back({"help", no_argument, nullptr, helpCode});
   longOptions.push_back({"version", no_argument, nullptr, versionCode});
-  for (size_t i = 0; i < std::size(optionSpecs); ++i) {
-    const OptionSpec& spec = optionSpecs[i];
-    if (spec.program != program) continue;
-    names.emplace_back(spec.name);
-    longOptions.push_back({names.back().c_str(), spec.takesValue ? required_argument : no_argument,
-                           nullptr, specCode + static_cast<int>(i)});
+  for (size_t i = 0; i < std::size(optionTable); ++i) {
+    const OptionEntry& entry = optionTable[i];
+    if (entry.program != program) continue;
+    names.emplace_back(entry.name);
+    longOptions.push_back({names.back().c_str(), entry.takesValue ? required_argument : no_argument,
+                           nullptr, tableCode + static_cast<int>(i)});
   }
   longOptions.push_back({nullptr, 0, nullptr, 0});
 
-  std::optional<size_t> modeSpec;
+  std::optional<size_t> modeEntry;
   std::string error;
   opterr = 0;
   optind = 0;  // a fresh start for getopt, also when a test parses twice
@@ -88,20 +88,20 @@ ParsedOptions parseOptions(std::string_view program, int argc, char* const* argv
       }
       continue;
     }
-    const size_t index = static_cast<size_t>(code - specCode);
-    const OptionSpec& spec = optionSpecs[index];
-    if (spec.mode) {
-      if (modeSpec && *modeSpec != index) {
-        refuse("--" + std::string(optionSpecs[*modeSpec].name) + " and --" +
-               std::string(spec.name) + " cannot be used together");
+    const size_t index = static_cast<size_t>(code - tableCode);
+    const OptionEntry& entry = optionTable[index];
+    if (entry.mode) {
+      if (modeEntry && *modeEntry != index) {
+        refuse("--" + std::string(optionTable[*modeEntry].name) + " and --" +
+               std::string(entry.name) + " cannot be used together");
         continue;
       }
-      modeSpec = index;
-      options.mode = *spec.mode;
-      if (spec.takesValue) options.modeValue = optarg;
+      modeEntry = index;
+      options.mode = *entry.mode;
+      if (entry.takesValue) options.modeValue = optarg;
       continue;
     }
-    switch (spec.setting) {
+    switch (entry.setting) {
       case Setting::Follow:
         options.follow = true;
         break;

@@ -34,7 +34,7 @@ enum class Mode : uint8_t {
 enum class Setting : uint8_t { Follow, Since, Until, Layout, Repeat };
 
 // One option of one program: it chooses a mode, or it is a setting (with or without a value).
-struct OptionSpec {
+struct OptionEntry {
   std::string_view program;  // ProgramInfo::name
   std::string_view name;     // without the leading "--"
   bool takesValue;           // given as `--name VALUE` or `--name=VALUE`
@@ -42,7 +42,7 @@ struct OptionSpec {
   Setting setting = Setting::Follow;
 };
 
-inline constexpr OptionSpec optionSpecs[] = {
+inline constexpr OptionEntry optionTable[] = {
     {"driftlog", "text", false, Mode::Text},
     {"driftlog", "csv", false, Mode::Csv},
     {"driftlog", "summary", false, Mode::Summary},
@@ -77,7 +77,7 @@ struct ParsedOptions {
 };
 
 // Parses `argv` for `program`, whose operands may number at most `mostOperands`. Mode and
-// setting options are those of optionSpecs; two different modes are a mistake.
+// setting options are those of optionTable; two different modes are a mistake.
 ParsedOptions parseOptions(std::string_view program, int argc, char* const* argv,
                            int mostOperands = 0);
 
