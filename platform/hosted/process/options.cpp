@@ -60,15 +60,15 @@ ParsedOptions parseOptions(std::string_view program, int argc, char* const* argv
     const char* written = argv[optind - 1];
     if (code == '?' || code == ':') {
       const bool isLong = std::strncmp(written, "--", 2) == 0;
+      const std::string longName = "option " + quotedOption(writtenName(written));
       if (!isLong && optopt != 0) {
-        refuse(code == ':' ? "option requires an argument -- " +
-                                 quotedOption(std::string(1, static_cast<char>(optopt)))
-                           : "invalid option -- " +
-                                 quotedOption(std::string(1, static_cast<char>(optopt))));
+        const std::string shortName = quotedOption(std::string(1, static_cast<char>(optopt)));
+        refuse(code == ':' ? "option requires an argument -- " + shortName
+                           : "invalid option -- " + shortName);
       } else if (code == ':') {
-        refuse("option " + quotedOption(writtenName(written)) + " requires an argument");
+        refuse(longName + " requires an argument");
       } else if (optopt != 0) {
-        refuse("option " + quotedOption(writtenName(written)) + " doesn't allow an argument");
+        refuse(longName + " doesn't allow an argument");
       } else {
         const std::string_view name = writtenName(written).substr(2);
         int matches = 0;
@@ -77,7 +77,7 @@ ParsedOptions parseOptions(std::string_view program, int argc, char* const* argv
             ++matches;
           }
         }
-        refuse(matches > 1 ? "option " + quotedOption(writtenName(written)) + " is ambiguous"
+        refuse(matches > 1 ? longName + " is ambiguous"
                            : "unrecognized option " + quotedOption(written));
       }
       continue;
