@@ -75,9 +75,4 @@ void printTemplateLine(Console& con, TextView templ, std::span<const Value> valu
   newline(con);
 }
 
-void printTemplateLine(Console& con, const Template& templ, std::span<const Value> values) {
-  printTemplate(con, templ, values);
-  newline(con);
-}
-
 }  // namespace console

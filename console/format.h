@@ -54,18 +54,12 @@ void printTemplateLine(Console& con, TextView templ, std::span<const Value> valu
 // filled. Its text behaves exactly as the text itself would.
 using templates::Template;
 void printTemplate(Console& con, const Template& templ, std::span<const Value> values);
-void printTemplateLine(Console& con, const Template& templ, std::span<const Value> values);
 
 // The same with the values listed as arguments.
 template <typename... V>
 void printTemplate(Console& con, const Template& templ, V... values) {
   const Value list[] = {values...};
   printTemplate(con, templ, std::span<const Value>(list));
-}
-template <typename... V>
-void printTemplateLine(Console& con, const Template& templ, V... values) {
-  const Value list[] = {values...};
-  printTemplateLine(con, templ, std::span<const Value>(list));
 }
 template <typename... V>
 void printTemplate(Console& con, TextView templ, V... values) {

@@ -464,11 +464,6 @@ int timestampText(char* text, const LogRecord& r) {
   return length;
 }
 
-void printInactivity(Console& con, int16_t c) {
-  ScreenRow out{con};
-  inactivityRow(out, c);
-}
-
 void putCleanName(char* at, const LogRecord& r) {
   for (int i = putNameCodes(at, r); i < 8; ++i)
     at[i] = '_';

@@ -31,8 +31,6 @@ void printTimestamp(console::Console& con, const LogRecord& record);
 // or up to 25 for a year that does not fit its four columns).
 inline constexpr int timestampLongest = 25;
 int timestampText(char* text, const LogRecord& record);
-// The second row of StartCool, StartWarm and Enabled entries.
-void printInactivity(console::Console& con, int16_t c);
 // The program name as 8 printable characters at `at`: "_" for control codes and behind a
 // byte 0.
 void putCleanName(char* at, const LogRecord& record);
