@@ -84,28 +84,26 @@ int64_t fileLength(Console& con, int fileNumber) {
 
 namespace {
 
-// The open record file and where its record starts.
-FileEntry& recordEntry(Console& con, int fileNumber, int64_t recordNumber, int64_t& offset) {
+// The open record file that a record of `recordNumber` is read from.
+FileEntry& recordFile(Console& con, int fileNumber, int64_t recordNumber) {
   FileEntry& entry = openEntry(con, fileNumber);
   // Only record files have records.
   if (entry.mode != FileMode::Records) raiseError(con, ErrorCode::BadFileNameOrNumber);
   if (recordNumber <= 0) raiseError(con, ErrorCode::BadRecordNumber);
-  if (recordNumber - 1 > std::numeric_limits<int64_t>::max() / entry.recordLength) {
-    raiseError(con, ErrorCode::BadRecordNumber);
-  }
-  offset = (recordNumber - 1) * entry.recordLength;
   return entry;
 }
 
-}  // namespace
-
-bool readRecordBlock(Console& con, int fileNumber, int64_t first, int count, Byte* buffer) {
-  int64_t offset;
-  const FileEntry& entry = recordEntry(con, fileNumber, first, offset);
-  if (count < 0 || count > std::numeric_limits<int>::max() / entry.recordLength) {
-    raiseError(con, ErrorCode::BadRecordLength);
+// Where record `recordNumber` of `entry` starts.
+int64_t recordOffset(Console& con, const FileEntry& entry, int64_t recordNumber) {
+  if (recordNumber - 1 > std::numeric_limits<int64_t>::max() / entry.recordLength) {
+    raiseError(con, ErrorCode::BadRecordNumber);
   }
-  const int length = count * entry.recordLength;
+  return (recordNumber - 1) * entry.recordLength;
+}
+
+// Reads `length` bytes at `offset`, zeros for what lies past the end; false when the read fails.
+bool readZeroFilled(Console& con, const FileEntry& entry, int64_t offset, Byte* buffer,
+                    int length) {
   int got = 0;
   if (length > 0 &&
       con.platform.files.read(entry.handle, offset, buffer, length, got) != FileStatus::Ok) {
@@ -117,25 +115,24 @@ bool readRecordBlock(Console& con, int fileNumber, int64_t first, int count, Byt
   return true;
 }
 
+}  // namespace
+
+bool readRecordBlock(Console& con, int fileNumber, int64_t first, int count, Byte* buffer) {
+  const FileEntry& entry = recordFile(con, fileNumber, first);
+  const int64_t offset = recordOffset(con, entry, first);
+  if (count < 0 || count > std::numeric_limits<int>::max() / entry.recordLength) {
+    raiseError(con, ErrorCode::BadRecordLength);
+  }
+  return readZeroFilled(con, entry, offset, buffer, count * entry.recordLength);
+}
+
 void readRecord(Console& con, int fileNumber, int64_t recordNumber, Byte* buffer, int length) {
-  FileEntry& entry = openEntry(con, fileNumber);
-  // Only record files have records.
-  if (entry.mode != FileMode::Records) raiseError(con, ErrorCode::BadFileNameOrNumber);
-  if (recordNumber <= 0) raiseError(con, ErrorCode::BadRecordNumber);
+  const FileEntry& entry = recordFile(con, fileNumber, recordNumber);
   if (length < 0 || length > entry.recordLength) raiseError(con, ErrorCode::BadRecordLength);
-  if (recordNumber - 1 > std::numeric_limits<int64_t>::max() / entry.recordLength) {
-    raiseError(con, ErrorCode::BadRecordNumber);
+  const int64_t offset = recordOffset(con, entry, recordNumber);
+  if (!readZeroFilled(con, entry, offset, buffer, length)) {
+    raiseError(con, ErrorCode::DeviceIoError);
   }
-  const int64_t offset = (recordNumber - 1) * entry.recordLength;
-  int got = 0;
-  if (length > 0) {
-    if (con.platform.files.read(entry.handle, offset, buffer, length, got) != FileStatus::Ok) {
-      raiseError(con, ErrorCode::DeviceIoError);
-    }
-  }
-  if (got < 0) got = 0;
-  for (int i = got; i < length; ++i)
-    buffer[i] = 0;
 }
 
 void closeAllFiles(Console& con) {
