@@ -68,7 +68,8 @@ ClockWas clockWas(const LogRecord& r) {
 
 namespace {
 
-// x / d rounded toward minus infinity, for d > 0.
+// x / d rounded toward minus infinity, for d > 0: in 32 bits, where the calendar's 64-bit one
+// would be a call to the compiler's 64-bit division on the 386 in every entry's "Was" time.
 int32_t floorDivide(int32_t x, int32_t d) {
   const int32_t q = x / d;
   return (x % d != 0 && x < 0) ? q - 1 : q;
