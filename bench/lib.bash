@@ -130,11 +130,11 @@ google_bench() {
 
 # pair_ratio PAIRS 'COMMAND' 'ANCHOR': the median over PAIRS (11 at least) of the time of
 # COMMAND over the time of ANCHOR, both run by sh -c with their output to /dev/null; prints
-# it with three decimals. Also sets pair_command_ns and pair_anchor_ns, the median times.
+# it with three decimals.
 pair_ratio() {
   local pairs=$1 command=$2 anchor=$3 i start middle end
   [ "$pairs" -ge 11 ] || pairs=11
-  local ratios=() commands=() anchors=()
+  local ratios=()
   # One pair first to warm the caches; not counted.
   sh -c "$command" > /dev/null 2>&1 || true
   sh -c "$anchor" > /dev/null 2>&1 || true
@@ -144,11 +144,7 @@ pair_ratio() {
     middle=$(now)
     sh -c "$anchor" > /dev/null 2>&1 || true
     end=$(now)
-    commands+=($((middle - start)))
-    anchors+=($((end - middle)))
     ratios+=("$(ratio $((middle - start)) $((end - middle)) 6)")
   done
-  pair_command_ns=$(printf '%s\n' "${commands[@]}" | median)
-  pair_anchor_ns=$(printf '%s\n' "${anchors[@]}" | median)
   printf '%s\n' "${ratios[@]}" | median | awk '{printf "%.3f\n", $1}'
 }

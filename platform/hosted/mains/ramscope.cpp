@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -19,7 +18,6 @@
 #include "platform/hosted/hosted.h"
 #include "platform/hosted/process/options.h"
 #include "platform/hosted/text/output.h"
-#include "platform/hosted/text/screen_text.h"
 #include "ramscope/ramscope.h"
 
 namespace {
