@@ -10,6 +10,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/hosted/process/log_file.h"
+
 namespace hosted {
 
 std::optional<CmosImageChoice> parseCmosImageChoice(const char* value) {
@@ -28,18 +30,11 @@ std::optional<CmosImageChoice> parseCmosImageChoice(const char* value) {
 }
 
 std::optional<std::vector<uint8_t>> loadCmosImage(const std::string& path, std::string& reason) {
-  // Non-blocking, so that a FIFO of the name cannot hold the program; only a regular file is read.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    reason = std::strerror(errno);
-    return std::nullopt;
-  }
+  // Only a regular file is read; a device or FIFO of the name is never opened.
+  const int fd = openRegularFile(path, reason);
+  if (fd < 0) return std::nullopt;
   struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    reason = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
-    ::close(fd);
-    return std::nullopt;
-  }
+  ::fstat(fd, &info);  // its length, for a message about a file over 256 bytes
   // One byte more than the largest image tells a larger file from an image.
   std::vector<uint8_t> bytes(257);
   size_t got = 0;

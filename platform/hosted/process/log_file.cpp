@@ -28,20 +28,20 @@ std::optional<std::string>& operandOfRun() {
 
 }  // namespace
 
-std::optional<OpenedLog> openNamedLog(const std::string& path, std::string& reason) {
+int openRegularFile(const std::string& path, std::string& reason) {
   if (path.empty()) {
     reason = std::strerror(ENOENT);
-    return std::nullopt;
+    return -1;
   }
   // Looked at before it is opened, so that a device or a FIFO is never opened at all.
   struct stat info;
   if (stat(path.c_str(), &info) != 0) {
     reason = std::strerror(errno);
-    return std::nullopt;
+    return -1;
   }
   if (!S_ISREG(info.st_mode)) {
     reason = whatIsNotRegular(info.st_mode);
-    return std::nullopt;
+    return -1;
   }
   int fd = -1;
   do {
@@ -49,19 +49,25 @@ std::optional<OpenedLog> openNamedLog(const std::string& path, std::string& reas
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     reason = std::strerror(errno);
-    return std::nullopt;
+    return -1;
   }
   // The name may have been replaced between the look and the open.
   if (fstat(fd, &info) != 0) {
     reason = std::strerror(errno);
     ::close(fd);
-    return std::nullopt;
+    return -1;
   }
   if (!S_ISREG(info.st_mode)) {
     reason = whatIsNotRegular(info.st_mode);
     ::close(fd);
-    return std::nullopt;
+    return -1;
   }
+  return fd;
+}
+
+std::optional<OpenedLog> openNamedLog(const std::string& path, std::string& reason) {
+  const int fd = openRegularFile(path, reason);
+  if (fd < 0) return std::nullopt;
   return OpenedLog{fd, path};
 }
 

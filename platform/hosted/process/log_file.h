@@ -14,6 +14,11 @@ struct OpenedLog {
   std::string shownName;  // the path as given, "-" for stdin, DRIFTFIX.LOG for the lookup
 };
 
+// Opens `path` for reading, as given (no lookup), the way every file named to the programs is
+// opened: only a regular file opens, and the open never blocks and never touches a device. The
+// descriptor, or -1 with the reason in `reason` (as below).
+int openRegularFile(const std::string& path, std::string& reason);
+
 // Opens `path` for reading, as given (no lookup): only a regular file opens, and the open never
 // blocks and never touches a device. Empty, with the reason in `reason` ("No such file or
 // directory", "Is a directory", "Permission denied", "not a regular file" ...), when it cannot.
